@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project builds and tests with, when some are missing.
+set -euo pipefail
+
+pacotes=(
+  cmake g++ make pkg-config
+  qt6-base-dev qt6-translations-l10n libgl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-liberation xvfb xauth
+  python3-dbfread libdbd-xbase-perl
+)
+
+faltando=()
+for p in "${pacotes[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || faltando+=("$p")
+done
+[ ${#faltando[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Pacotes ausentes: ${faltando[*]}" >&2
+  echo "Rode como root (ou instale com: sudo apt-get install ${faltando[*]})." >&2
+  exit 1
+fi
+echo "Instalando: ${faltando[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq </dev/null
+apt-get install -y -qq --no-install-recommends "${faltando[@]}" </dev/null

@@ -1,0 +1,85 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xbase/field.h"
+
+namespace xbase {
+
+// A field as a writer declares it; offsets are computed by the writer.
+struct FieldSpec {
+    std::string name;
+    char type = 'C';
+    uint16_t width = 0;
+    uint8_t decimals = 0;
+};
+
+// The path of `name` inside `folder` as it is on disk, letters compared without regard to case;
+// folder + "/" + name when nothing matches (opening then reports the missing file by that name).
+std::string resolvePath(const std::string& folder, const std::string& name);
+
+// A dBase III / Clipper table file (version bytes 0x03 and 0x83).
+// ReadOnly maps the file and never locks, so any number of processes may read it at once.
+// ReadWrite writes under an exclusive fcntl lock that every writer of ours takes.
+class DbfFile {
+public:
+    enum class Mode { ReadOnly, ReadWrite };
+
+    // Throws Error naming the file when it is missing, truncated or not a DBF table.
+    explicit DbfFile(const std::string& path, Mode mode = Mode::ReadOnly);
+    ~DbfFile();
+    DbfFile(const DbfFile&) = delete;
+    DbfFile& operator=(const DbfFile&) = delete;
+
+    const std::string& path() const;
+    Mode mode() const;
+    uint8_t version() const;
+    const std::vector<FieldDef>& fields() const;
+    int fieldIndex(std::string_view name) const;  // without regard to case; -1 when absent
+    uint32_t recordCount() const;
+    uint16_t recordLength() const;
+
+    // REQUIRES: 1 <= recno <= recordCount(). Valid until the next write or refresh().
+    const uint8_t* record(uint32_t recno) const;
+    bool isDeleted(uint32_t recno) const;
+    // A blank record of this layout: all bytes blank, deletion flag included.
+    std::vector<uint8_t> blankRecord() const;
+
+    // REQUIRES: Mode::ReadWrite. Each call takes the write lock (waiting for another writer),
+    // writes, updates the header's record count and date, and releases the lock.
+    void rewriteRecord(uint32_t recno, const uint8_t* bytes);
+    uint32_t appendRecord(const uint8_t* bytes);  // returns the new record number
+
+    // Re-reads the header and the mapping, to see records other processes appended.
+    void refresh();
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+// Writes a new table from scratch, records streamed in order. finish() writes the final header
+// and the end-of-file byte; the destructor finishes quietly if the caller did not.
+class DbfWriter {
+public:
+    // Throws Error when the file cannot be created or a field spec is invalid.
+    DbfWriter(const std::string& path, const std::vector<FieldSpec>& fields);
+    ~DbfWriter();
+    DbfWriter(const DbfWriter&) = delete;
+    DbfWriter& operator=(const DbfWriter&) = delete;
+
+    const std::vector<FieldDef>& fields() const;
+    uint16_t recordLength() const;
+    std::vector<uint8_t> blankRecord() const;
+    // REQUIRES: bytes has recordLength() bytes.
+    void addRecord(const uint8_t* bytes);
+    void finish();
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+}  // namespace xbase

@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xbase/error.h"
+#include "xbase/field.h"
+
+namespace xbase {
+
+enum class ValueType { Character, Numeric, Logical, Date };
+
+// A malformed expression, an unknown field or function, or a type mismatch.
+class ExpressionError : public Error {
+public:
+    using Error::Error;
+};
+
+// An xBase expression compiled against one record layout: parsed once, then evaluated per record
+// without re-parsing. Clipper semantics: names and keywords without regard to case; strings in
+// '...', "..." or [...]; a character '=', '<>', '<', '<=', '>', '>=' compares over the right
+// operand's length (EXACT OFF), '==' compares exactly; '$' is case-sensitive.
+// Not thread-safe: evaluation reuses buffers owned by the expression.
+class Expression {
+public:
+    // Throws ExpressionError whose message quotes `text` and names the fault.
+    Expression(std::string_view text, const std::vector<FieldDef>& fields);
+    ~Expression();
+    Expression(Expression&&) noexcept;
+    Expression& operator=(Expression&&) noexcept;
+
+    const std::string& text() const;
+    ValueType type() const;
+    // Numeric results: the width and decimals that STR() without arguments would use
+    // (a field's own width and decimals; 10 and 0 for RECNO()).
+    int width() const;
+    int decimals() const;
+
+    // `record` is the record's bytes (deletion flag first), `recno` its record number.
+    // REQUIRES: the call matches type(). Text results stay valid until the next evaluation.
+    bool evalLogical(const uint8_t* record, uint32_t recno);
+    double evalNumber(const uint8_t* record, uint32_t recno);
+    std::string_view evalText(const uint8_t* record, uint32_t recno);  // Character; Date as YYYYMMDD
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace xbase

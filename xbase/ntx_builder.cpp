@@ -1,0 +1,1 @@
+#include "xbase/ntx_builder.h"
