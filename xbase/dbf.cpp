@@ -1,1 +1,581 @@
 #include "xbase/dbf.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+#include "xbase/error.h"
+
+namespace xbase {
+
+namespace {
+
+// Clipper's header/append lock byte; fcntl locks may lie past the end of the file.
+constexpr off_t kLockOffset = 1000000000;
+// A writer never holds the lock for more than a few writes, so this only expires when another
+// program keeps the table locked (a Clipper FLOCK, say).
+constexpr auto kLockPatience = std::chrono::seconds(20);
+constexpr size_t kWriterBuffer = size_t(1) << 20;
+
+uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+void put16(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+void put32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+std::string hexByte(uint8_t b) {
+    char s[8];
+    std::snprintf(s, sizeof s, "0x%02X", b);
+    return s;
+}
+
+[[noreturn]] void damaged(const std::string& path, const std::string& what) {
+    throw Error("Tabela danificada: " + path + " (" + what + ")");
+}
+
+[[noreturn]] void systemFailure(const std::string& doing, const std::string& path, int err) {
+    throw Error(doing + " " + path + ": " + std::strerror(err));
+}
+
+bool asciiEqualNoCase(const char* a, const std::string& b) {
+    size_t i = 0;
+    for (; a[i] != '\0' && i < b.size(); ++i) {
+        unsigned char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x -= 32;
+        if (y >= 'a' && y <= 'z') y -= 32;
+        if (x != y) return false;
+    }
+    return a[i] == '\0' && i == b.size();
+}
+
+// YY MM DD of today in header bytes 1-3, YY counted from 1900 as Clipper does.
+void stampToday(uint8_t* header) {
+    std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    header[1] = uint8_t(t.tm_year);
+    header[2] = uint8_t(t.tm_mon + 1);
+    header[3] = uint8_t(t.tm_mday);
+}
+
+bool preadAll(int fd, void* buf, size_t n, off_t at) {
+    auto* p = static_cast<uint8_t*>(buf);
+    while (n > 0) {
+        ssize_t got = ::pread(fd, p, n, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        p += got;
+        n -= size_t(got);
+        at += got;
+    }
+    return true;
+}
+
+bool pwriteAll(int fd, const void* buf, size_t n, off_t at) {
+    auto* p = static_cast<const uint8_t*>(buf);
+    while (n > 0) {
+        ssize_t put = ::pwrite(fd, p, n, at);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        p += put;
+        n -= size_t(put);
+        at += put;
+    }
+    return true;
+}
+
+bool writeAll(int fd, const void* buf, size_t n) {
+    auto* p = static_cast<const uint8_t*>(buf);
+    while (n > 0) {
+        ssize_t put = ::write(fd, p, n);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        p += put;
+        n -= size_t(put);
+    }
+    return true;
+}
+
+// What the header and descriptors say, checked against the file's size.
+struct Layout {
+    uint8_t version = 0;
+    uint16_t headerLen = 0;
+    uint16_t recordLen = 0;
+    uint32_t count = 0;
+    std::vector<FieldDef> fields;
+};
+
+bool sameStructure(const Layout& a, const Layout& b) {
+    if (a.headerLen != b.headerLen || a.recordLen != b.recordLen || a.fields.size() != b.fields.size()) return false;
+    for (size_t i = 0; i < a.fields.size(); ++i) {
+        const FieldDef &x = a.fields[i], &y = b.fields[i];
+        if (x.name != y.name || x.type != y.type || x.width != y.width || x.decimals != y.decimals) return false;
+    }
+    return true;
+}
+
+// Records that really are in a file of `size` bytes: a truncated file must never make us read
+// past its end, and the trailing 0x1A is shorter than any record.
+uint32_t usableCount(uint32_t headerCount, uint64_t size, uint16_t headerLen, uint16_t recordLen) {
+    if (size <= headerLen) return 0;
+    uint64_t physical = (size - headerLen) / recordLen;
+    return uint32_t(std::min<uint64_t>(headerCount, physical));
+}
+
+Layout parseLayout(const std::string& path, const uint8_t* data, uint64_t size) {
+    if (size < 32) damaged(path, "arquivo menor que o cabeçalho");
+    Layout l;
+    l.version = data[0];
+    if (l.version != 0x03 && l.version != 0x83)
+        throw Error("Formato de tabela não suportado: " + path + " (versão " + hexByte(l.version) + ")");
+    l.headerLen = get16(data + 8);
+    l.recordLen = get16(data + 10);
+    if (l.headerLen < 32 + 32 + 1) damaged(path, "cabeçalho curto demais");
+    if (l.headerLen > size) damaged(path, "cabeçalho além do fim do arquivo");
+
+    // Descriptors run until a 0x0D; the terminator must lie inside the declared header.
+    const size_t candidates = (l.headerLen - 32u) / 32u;
+    size_t terminator = 0;
+    for (size_t i = 0; i <= candidates; ++i) {
+        size_t at = 32 + 32 * i;
+        if (at >= l.headerLen) break;
+        if (data[at] == 0x0D) {
+            terminator = at;
+            break;
+        }
+        if (i == candidates) break;
+        const uint8_t* d = data + at;
+        FieldDef f;
+        for (size_t k = 0; k < 11 && d[k] != 0; ++k) {
+            char c = char(d[k]);
+            f.name += (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+        }
+        if (f.name.empty()) damaged(path, "campo " + std::to_string(i + 1) + " sem nome");
+        f.type = char(d[11]);
+        if (f.type >= 'a' && f.type <= 'z') f.type = char(f.type - 32);
+        switch (f.type) {
+        case 'C':
+            f.width = uint16_t(d[16] | d[17] << 8);
+            break;
+        case 'N':
+        case 'F':
+            f.width = d[16];
+            f.decimals = d[17];
+            break;
+        case 'L':
+        case 'D':
+        case 'M':
+            f.width = d[16];
+            break;
+        default:
+            damaged(path, "campo " + f.name + " de tipo desconhecido " + hexByte(d[11]));
+        }
+        if (f.width == 0) damaged(path, "campo " + f.name + " de largura zero");
+        l.fields.push_back(std::move(f));
+    }
+    if (terminator == 0) damaged(path, "fim da lista de campos não encontrado");
+    if (l.fields.empty()) damaged(path, "nenhum campo");
+
+    uint32_t offset = 1;
+    for (FieldDef& f : l.fields) {
+        f.offset = offset;
+        offset += f.width;
+    }
+    if (offset != l.recordLen)
+        damaged(path, "tamanho de registro " + std::to_string(l.recordLen) + " não confere com os campos (" +
+                          std::to_string(offset) + ")");
+    l.count = usableCount(get32(data + 4), size, l.headerLen, l.recordLen);
+    return l;
+}
+
+// The exclusive lock every writer of a table takes around its writes. An open-file-description
+// lock where the kernel has them, so two objects in one process exclude each other too and
+// closing some other descriptor of the file does not drop it; it still conflicts with the
+// classic fcntl locks other programs take on the same byte.
+class WriteLock {
+public:
+    WriteLock(int fd, const std::string& path) : fd_(fd) {
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = kLockOffset;
+        fl.l_len = 1;
+        const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
+        auto pause = std::chrono::microseconds(500);
+        for (;;) {
+            if (::fcntl(fd_, cmd_, &fl) == 0) return;
+            int err = errno;
+            if (err == EINTR) continue;
+            if (err == EINVAL && cmd_ == F_OFD_SETLK) {
+                cmd_ = F_SETLK;
+                continue;
+            }
+            if (err != EAGAIN && err != EACCES) systemFailure("Não foi possível bloquear a tabela", path, err);
+            if (std::chrono::steady_clock::now() >= deadline)
+                throw Error("Tabela bloqueada por outro processo: " + path);
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::microseconds(20000));
+        }
+    }
+    ~WriteLock() {
+        struct flock fl {};
+        fl.l_type = F_UNLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = kLockOffset;
+        fl.l_len = 1;
+        ::fcntl(fd_, cmd_, &fl);
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+private:
+    int fd_;
+    int cmd_ = F_OFD_SETLK;
+};
+
+}  // namespace
+
+std::string resolvePath(const std::string& folder, const std::string& name) {
+    std::string dir = folder;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    std::string exact = dir.empty() ? name : (dir == "/" ? "/" + name : dir + "/" + name);
+
+    struct stat st;
+    if (::stat(exact.c_str(), &st) == 0) return exact;
+
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr) return exact;
+    // Several spellings of one name can coexist on Linux; the smallest wins so that the choice
+    // does not depend on directory order.
+    std::string best;
+    while (dirent* e = ::readdir(d)) {
+        if (asciiEqualNoCase(e->d_name, name) && (best.empty() || best > e->d_name)) best = e->d_name;
+    }
+    ::closedir(d);
+    if (best.empty()) return exact;
+    return dir.empty() ? best : (dir == "/" ? "/" + best : dir + "/" + best);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct DbfFile::Impl {
+    std::string path;
+    Mode mode = Mode::ReadOnly;
+    int fd = -1;
+    const uint8_t* map = nullptr;
+    size_t mapLen = 0;
+    Layout layout;
+
+    ~Impl() {
+        if (map != nullptr) ::munmap(const_cast<uint8_t*>(map), mapLen);
+        if (fd >= 0) ::close(fd);
+    }
+
+    // Maps the file as it is now and reads its header. With `expected`, the table must still
+    // have that structure (another program may have recreated it under us).
+    void load(const Layout* expected) {
+        struct stat st;
+        if (::fstat(fd, &st) != 0) systemFailure("Não foi possível ler", path, errno);
+        const uint64_t size = uint64_t(st.st_size);
+        if (size < 32) damaged(path, "arquivo menor que o cabeçalho");
+
+        const uint8_t* m = map;
+        size_t len = mapLen;
+        bool fresh = false;
+        if (m == nullptr || len != size) {
+            void* p = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+            if (p == MAP_FAILED) systemFailure("Não foi possível mapear", path, errno);
+            m = static_cast<const uint8_t*>(p);
+            len = size;
+            fresh = true;
+        }
+        Layout l;
+        try {
+            l = parseLayout(path, m, size);
+            if (expected != nullptr && !sameStructure(l, *expected))
+                damaged(path, "estrutura alterada por outro programa");
+        } catch (...) {
+            if (fresh) ::munmap(const_cast<uint8_t*>(m), len);
+            throw;
+        }
+        if (fresh) {
+            if (map != nullptr) ::munmap(const_cast<uint8_t*>(map), mapLen);
+            map = m;
+            mapLen = len;
+        }
+        layout = std::move(l);
+    }
+
+    void requireWritable() const {
+        if (mode != Mode::ReadWrite) throw Error("Tabela aberta somente para leitura: " + path);
+    }
+
+    // Under the write lock: the header as on disk and the records really present.
+    uint32_t diskCount(uint8_t* header) {
+        if (!preadAll(fd, header, 32, 0)) damaged(path, "cabeçalho ilegível");
+        struct stat st;
+        if (::fstat(fd, &st) != 0) systemFailure("Não foi possível ler", path, errno);
+        if (get16(header + 8) != layout.headerLen || get16(header + 10) != layout.recordLen)
+            damaged(path, "estrutura alterada por outro programa");
+        return usableCount(get32(header + 4), uint64_t(st.st_size), layout.headerLen, layout.recordLen);
+    }
+
+    void writeHeader(uint8_t* header, uint32_t count) {
+        stampToday(header);
+        put32(header + 4, count);
+        if (!pwriteAll(fd, header + 1, 7, 1)) systemFailure("Não foi possível gravar", path, errno);
+    }
+};
+
+DbfFile::DbfFile(const std::string& path, Mode mode) : impl_(new Impl) {
+    impl_->path = path;
+    impl_->mode = mode;
+    try {
+        int flags = (mode == Mode::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+        impl_->fd = ::open(path.c_str(), flags);
+        if (impl_->fd < 0) {
+            if (errno == ENOENT) throw Error("Arquivo não encontrado: " + path);
+            systemFailure("Não foi possível abrir", path, errno);
+        }
+        struct stat st;
+        if (::fstat(impl_->fd, &st) != 0) systemFailure("Não foi possível ler", path, errno);
+        if (!S_ISREG(st.st_mode)) throw Error("Não é um arquivo de tabela: " + path);
+        impl_->load(nullptr);
+    } catch (...) {
+        delete impl_;
+        throw;
+    }
+}
+
+DbfFile::~DbfFile() { delete impl_; }
+
+const std::string& DbfFile::path() const { return impl_->path; }
+DbfFile::Mode DbfFile::mode() const { return impl_->mode; }
+uint8_t DbfFile::version() const { return impl_->layout.version; }
+const std::vector<FieldDef>& DbfFile::fields() const { return impl_->layout.fields; }
+int DbfFile::fieldIndex(std::string_view name) const { return findField(impl_->layout.fields, name); }
+uint32_t DbfFile::recordCount() const { return impl_->layout.count; }
+uint16_t DbfFile::recordLength() const { return impl_->layout.recordLen; }
+
+const uint8_t* DbfFile::record(uint32_t recno) const {
+    const Layout& l = impl_->layout;
+    return impl_->map + l.headerLen + size_t(recno - 1) * l.recordLen;
+}
+
+bool DbfFile::isDeleted(uint32_t recno) const { return record(recno)[0] == '*'; }
+
+std::vector<uint8_t> DbfFile::blankRecord() const { return std::vector<uint8_t>(impl_->layout.recordLen, ' '); }
+
+void DbfFile::rewriteRecord(uint32_t recno, const uint8_t* bytes) {
+    Impl& d = *impl_;
+    d.requireWritable();
+    {
+        WriteLock lock(d.fd, d.path);
+        uint8_t header[32];
+        uint32_t count = d.diskCount(header);
+        if (recno == 0 || recno > count)
+            throw Error("Registro " + std::to_string(recno) + " fora da tabela " + d.path);
+        off_t at = off_t(d.layout.headerLen) + off_t(recno - 1) * d.layout.recordLen;
+        if (!pwriteAll(d.fd, bytes, d.layout.recordLen, at)) systemFailure("Não foi possível gravar", d.path, errno);
+        d.writeHeader(header, count);
+    }
+    d.load(&d.layout);
+}
+
+uint32_t DbfFile::appendRecord(const uint8_t* bytes) {
+    Impl& d = *impl_;
+    d.requireWritable();
+    uint32_t recno;
+    {
+        WriteLock lock(d.fd, d.path);
+        uint8_t header[32];
+        // Another process may have appended since we last looked: the disk decides where.
+        uint32_t count = d.diskCount(header);
+        if (count == UINT32_MAX) throw Error("Tabela cheia: " + d.path);
+        const uint16_t len = d.layout.recordLen;
+        const off_t at = off_t(d.layout.headerLen) + off_t(count) * len;
+        std::vector<uint8_t> out(bytes, bytes + len);
+        out.push_back(0x1A);
+        if (!pwriteAll(d.fd, out.data(), out.size(), at)) systemFailure("Não foi possível gravar", d.path, errno);
+        if (::ftruncate(d.fd, at + off_t(out.size())) != 0) systemFailure("Não foi possível gravar", d.path, errno);
+        recno = count + 1;
+        d.writeHeader(header, recno);
+    }
+    d.load(&d.layout);
+    return recno;
+}
+
+void DbfFile::refresh() { impl_->load(&impl_->layout); }
+
+// ---------------------------------------------------------------------------------------------
+
+struct DbfWriter::Impl {
+    std::string path;
+    int fd = -1;
+    uint8_t version = 0x03;
+    std::vector<FieldDef> fields;
+    uint16_t headerLen = 0;
+    uint16_t recordLen = 0;
+    uint32_t count = 0;
+    std::vector<uint8_t> buffer;
+    bool finished = false;
+
+    void flush() {
+        if (buffer.empty()) return;
+        if (!writeAll(fd, buffer.data(), buffer.size())) fail(errno);
+        buffer.clear();
+    }
+
+    // Gives up the file after a failed write: finish() then has nothing left to do.
+    [[noreturn]] void fail(int err) {
+        ::close(fd);
+        fd = -1;
+        finished = true;
+        systemFailure("Não foi possível gravar", path, err);
+    }
+};
+
+namespace {
+
+[[noreturn]] void badField(const std::string& path, const FieldSpec& s, const std::string& what) {
+    throw Error("Campo " + (s.name.empty() ? std::string("sem nome") : s.name) + " inválido em " + path + ": " + what);
+}
+
+FieldDef checkField(const std::string& path, const FieldSpec& s) {
+    if (s.name.empty() || s.name.size() > 10) badField(path, s, "o nome deve ter de 1 a 10 caracteres");
+    FieldDef f;
+    for (char c : s.name) {
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        if (!ok) badField(path, s, "o nome só pode ter letras, dígitos e _");
+        f.name += (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+    }
+    f.type = s.type;
+    f.width = s.width;
+    f.decimals = s.decimals;
+    const std::string w = std::to_string(s.width);
+    switch (s.type) {
+    case 'C':
+        if (s.width < 1) badField(path, s, "largura 0");
+        break;
+    case 'N':
+    case 'F':
+        if (s.width < 1 || s.width > 20) badField(path, s, "largura " + w + " fora de 1 a 20");
+        if (s.decimals > 0 && s.decimals >= s.width - 1)
+            badField(path, s, std::to_string(s.decimals) + " decimais não cabem em largura " + w);
+        break;
+    case 'L':
+        if (s.width != 1) badField(path, s, "campo lógico tem largura 1");
+        break;
+    case 'D':
+        if (s.width != 8) badField(path, s, "campo data tem largura 8");
+        break;
+    case 'M':
+        if (s.width != 10) badField(path, s, "campo memo tem largura 10");
+        break;
+    default:
+        badField(path, s, std::string("tipo '") + s.type + "' desconhecido");
+    }
+    if (s.type != 'N' && s.type != 'F' && s.decimals != 0) badField(path, s, "só campos numéricos têm decimais");
+    return f;
+}
+
+}  // namespace
+
+DbfWriter::DbfWriter(const std::string& path, const std::vector<FieldSpec>& declared) : impl_(new Impl) {
+    Impl& d = *impl_;
+    try {
+        d.path = path;
+        if (declared.empty()) throw Error("Tabela sem campos: " + path);
+        uint32_t offset = 1;
+        for (const FieldSpec& s : declared) {
+            FieldDef f = checkField(path, s);
+            if (findField(d.fields, f.name) >= 0) badField(path, s, "nome repetido");
+            if (f.type == 'M') d.version = 0x83;
+            f.offset = offset;
+            offset += f.width;
+            d.fields.push_back(std::move(f));
+        }
+        // Descriptors end with 0x0D 0x00, as Clipper writes them.
+        const uint32_t headerLen = 32 + 32 * uint32_t(declared.size()) + 2;
+        if (offset > 0xFFFF) throw Error("Registro longo demais em " + path + " (" + std::to_string(offset) + " bytes)");
+        if (headerLen > 0xFFFF) throw Error("Campos demais em " + path);
+        d.headerLen = uint16_t(headerLen);
+        d.recordLen = uint16_t(offset);
+
+        std::vector<uint8_t>& h = d.buffer;
+        h.reserve(kWriterBuffer + d.recordLen);
+        h.assign(headerLen, 0);
+        h[0] = d.version;
+        stampToday(h.data());
+        put16(&h[8], d.headerLen);
+        put16(&h[10], d.recordLen);
+        for (size_t i = 0; i < d.fields.size(); ++i) {
+            const FieldDef& f = d.fields[i];
+            uint8_t* p = &h[32 + 32 * i];
+            std::memcpy(p, f.name.data(), f.name.size());
+            p[11] = uint8_t(f.type);
+            p[16] = uint8_t(f.width);
+            p[17] = f.type == 'C' ? uint8_t(f.width >> 8) : f.decimals;
+        }
+        h[headerLen - 2] = 0x0D;
+
+        d.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (d.fd < 0) systemFailure("Não foi possível criar", path, errno);
+    } catch (...) {
+        delete impl_;
+        throw;
+    }
+}
+
+DbfWriter::~DbfWriter() {
+    try {
+        finish();
+    } catch (...) {
+        // A destructor cannot report; callers who care call finish() themselves.
+    }
+    delete impl_;
+}
+
+const std::vector<FieldDef>& DbfWriter::fields() const { return impl_->fields; }
+uint16_t DbfWriter::recordLength() const { return impl_->recordLen; }
+std::vector<uint8_t> DbfWriter::blankRecord() const { return std::vector<uint8_t>(impl_->recordLen, ' '); }
+
+void DbfWriter::addRecord(const uint8_t* bytes) {
+    Impl& d = *impl_;
+    if (d.finished) throw Error("Tabela já encerrada: " + d.path);
+    if (d.count == UINT32_MAX) throw Error("Tabela cheia: " + d.path);
+    d.buffer.insert(d.buffer.end(), bytes, bytes + d.recordLen);
+    ++d.count;
+    if (d.buffer.size() >= kWriterBuffer) d.flush();
+}
+
+void DbfWriter::finish() {
+    Impl& d = *impl_;
+    if (d.finished) return;
+    d.buffer.push_back(0x1A);
+    d.flush();
+    uint8_t header[8] = {};
+    stampToday(header);
+    put32(header + 4, d.count);
+    if (!pwriteAll(d.fd, header + 1, 7, 1)) d.fail(errno);
+    d.finished = true;
+    int fd = d.fd;
+    d.fd = -1;
+    if (::close(fd) != 0) systemFailure("Não foi possível gravar", d.path, errno);
+}
+
+}  // namespace xbase

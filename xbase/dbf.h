@@ -22,7 +22,10 @@ std::string resolvePath(const std::string& folder, const std::string& name);
 
 // A dBase III / Clipper table file (version bytes 0x03 and 0x83).
 // ReadOnly maps the file and never locks, so any number of processes may read it at once.
-// ReadWrite writes under an exclusive fcntl lock that every writer of ours takes.
+// ReadWrite writes under an exclusive fcntl lock on byte 1,000,000,000 (Clipper's header lock),
+// so our writers exclude each other and Clipper-style programs appending to the same table.
+// The record count is never more than the whole records in the file, so a truncated table
+// shows what it still has.
 class DbfFile {
 public:
     enum class Mode { ReadOnly, ReadWrite };
@@ -62,9 +65,10 @@ private:
 
 // Writes a new table from scratch, records streamed in order. finish() writes the final header
 // and the end-of-file byte; the destructor finishes quietly if the caller did not.
+// Version 0x03 (0x83 when there are memo fields); descriptors end with 0x0D 0x00 as in Clipper.
 class DbfWriter {
 public:
-    // Throws Error when the file cannot be created or a field spec is invalid.
+    // Throws Error when the file cannot be created or a declared field is invalid.
     DbfWriter(const std::string& path, const std::vector<FieldSpec>& fields);
     ~DbfWriter();
     DbfWriter(const DbfWriter&) = delete;

@@ -1,1 +1,931 @@
 #include "xbase/expression.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "xbase/number_text.h"
+
+namespace xbase {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Compiled nodes. Each node has a static type fixed at compile time and answers only the eval
+// call of that type; text results are views into the record or into the node's own buffer,
+// which lives until the node is evaluated again.
+
+struct Row {
+    const uint8_t* record;
+    uint32_t recno;
+};
+
+class Node {
+public:
+    explicit Node(ValueType t, int w = 0, int d = 0) : type(t), width(w), decimals(d) {}
+    virtual ~Node() = default;
+    virtual bool logical(Row) { return false; }
+    virtual double number(Row) { return 0.0; }
+    virtual std::string_view text(Row) { return {}; }  // Character and Date
+    // True when the value does not depend on the record (it may be evaluated with no record).
+    virtual bool constant() const { return false; }
+
+    const ValueType type;
+    int width;     // numeric: the width STR() uses by default
+    int decimals;  // numeric: the decimals STR() uses by default
+};
+
+using NodePtr = std::unique_ptr<Node>;
+
+// Numbers that index or size something: truncated, NaN as 0, clamped far from overflow.
+long long toCount(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<long long>(std::clamp(v, -1e9, 1e9));
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view trimRightSpaces(std::string_view s) {
+    size_t n = s.size();
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return s.substr(0, n);
+}
+
+std::string_view trimLeftBlanks(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && isBlank(s[i])) ++i;
+    return s.substr(i);
+}
+
+// --- leaves ------------------------------------------------------------------------------------
+
+class TextField : public Node {  // C and D fields: the stored bytes, trailing blanks included
+public:
+    TextField(ValueType type, const FieldDef& f) : Node(type), offset_(f.offset), size_(f.width) {}
+    std::string_view text(Row row) override {
+        return {reinterpret_cast<const char*>(row.record) + offset_, size_};
+    }
+
+private:
+    uint32_t offset_;
+    size_t size_;
+};
+
+class NumberField : public Node {
+public:
+    explicit NumberField(const FieldDef& f)
+        : Node(ValueType::Numeric, f.width, f.decimals), offset_(f.offset), size_(f.width) {}
+    double number(Row row) override {
+        return parseNumber({reinterpret_cast<const char*>(row.record) + offset_, size_});
+    }
+
+private:
+    uint32_t offset_;
+    size_t size_;
+};
+
+class LogicalField : public Node {
+public:
+    explicit LogicalField(const FieldDef& f) : Node(ValueType::Logical), offset_(f.offset) {}
+    bool logical(Row row) override {
+        char c = static_cast<char>(row.record[offset_]);
+        return c == 'T' || c == 't' || c == 'Y' || c == 'y';
+    }
+
+private:
+    uint32_t offset_;
+};
+
+class RecnoNode : public Node {
+public:
+    RecnoNode() : Node(ValueType::Numeric, 10, 0) {}
+    double number(Row row) override { return row.recno; }
+};
+
+class TextConst : public Node {
+public:
+    explicit TextConst(std::string_view v) : Node(ValueType::Character), value_(v) {}
+    std::string_view text(Row) override { return value_; }
+    bool constant() const override { return true; }
+
+private:
+    std::string value_;
+};
+
+class NumberConst : public Node {
+public:
+    NumberConst(double v, int width, int decimals) : Node(ValueType::Numeric, width, decimals), value_(v) {}
+    double number(Row) override { return value_; }
+    bool constant() const override { return true; }
+
+private:
+    double value_;
+};
+
+class LogicalConst : public Node {
+public:
+    explicit LogicalConst(bool v) : Node(ValueType::Logical), value_(v) {}
+    bool logical(Row) override { return value_; }
+    bool constant() const override { return true; }
+
+private:
+    bool value_;
+};
+
+// --- operators ---------------------------------------------------------------------------------
+
+// a + b + c ... on text, flattened so a whole key is built in one buffer.
+class Concat : public Node {
+public:
+    Concat() : Node(ValueType::Character) {}
+    void add(NodePtr part) { parts_.push_back(std::move(part)); }
+    std::string_view text(Row row) override {
+        buffer_.clear();
+        for (auto& p : parts_) buffer_.append(p->text(row));
+        return buffer_;
+    }
+
+private:
+    std::vector<NodePtr> parts_;
+    std::string buffer_;
+};
+
+// a - b on text: a's trailing blanks move to the end of the result.
+class TextMinus : public Node {
+public:
+    TextMinus(NodePtr l, NodePtr r) : Node(ValueType::Character), l_(std::move(l)), r_(std::move(r)) {}
+    std::string_view text(Row row) override {
+        std::string_view a = l_->text(row);
+        std::string_view head = trimRightSpaces(a);
+        buffer_.assign(head);
+        buffer_.append(r_->text(row));
+        buffer_.append(a.size() - head.size(), ' ');
+        return buffer_;
+    }
+
+private:
+    NodePtr l_, r_;
+    std::string buffer_;
+};
+
+enum class ArithOp { Add, Sub, Mul, Div };
+
+class Arithmetic : public Node {
+public:
+    Arithmetic(ArithOp op, NodePtr l, NodePtr r, int width, int decimals)
+        : Node(ValueType::Numeric, width, decimals), op_(op), l_(std::move(l)), r_(std::move(r)) {}
+    double number(Row row) override {
+        double a = l_->number(row);
+        double b = r_->number(row);
+        switch (op_) {
+            case ArithOp::Add: return a + b;
+            case ArithOp::Sub: return a - b;
+            case ArithOp::Mul: return a * b;
+            case ArithOp::Div: return b == 0.0 ? 0.0 : a / b;  // no run-time errors: x/0 reads 0
+        }
+        return 0.0;
+    }
+
+private:
+    ArithOp op_;
+    NodePtr l_, r_;
+};
+
+class Negate : public Node {
+public:
+    explicit Negate(NodePtr v) : Node(ValueType::Numeric, v->width, v->decimals), v_(std::move(v)) {}
+    double number(Row row) override { return -v_->number(row); }
+
+private:
+    NodePtr v_;
+};
+
+enum class CmpOp { Eq, ExactEq, Ne, Lt, Le, Gt, Ge };
+
+bool applyCmp(CmpOp op, int c) {
+    switch (op) {
+        case CmpOp::Eq:
+        case CmpOp::ExactEq: return c == 0;
+        case CmpOp::Ne: return c != 0;
+        case CmpOp::Lt: return c < 0;
+        case CmpOp::Le: return c <= 0;
+        case CmpOp::Gt: return c > 0;
+        case CmpOp::Ge: return c >= 0;
+    }
+    return false;
+}
+
+// EXACT OFF: bytes over the common length; an equal common part is "less" only when the right
+// operand is longer, so "L = R" means "L begins with R".
+int compareTextPrefix(std::string_view l, std::string_view r) {
+    size_t n = std::min(l.size(), r.size());
+    if (n > 0) {
+        int c = std::memcmp(l.data(), r.data(), n);
+        if (c != 0) return c < 0 ? -1 : 1;
+    }
+    return r.size() > l.size() ? -1 : 0;
+}
+
+class CompareText : public Node {
+public:
+    CompareText(CmpOp op, NodePtr l, NodePtr r) : Node(ValueType::Logical), op_(op), l_(std::move(l)), r_(std::move(r)) {}
+    bool logical(Row row) override {
+        std::string_view a = l_->text(row);
+        std::string_view b = r_->text(row);
+        if (op_ == CmpOp::ExactEq) return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+        return applyCmp(op_, compareTextPrefix(a, b));
+    }
+
+private:
+    CmpOp op_;
+    NodePtr l_, r_;
+};
+
+class CompareNumber : public Node {
+public:
+    CompareNumber(CmpOp op, NodePtr l, NodePtr r) : Node(ValueType::Logical), op_(op), l_(std::move(l)), r_(std::move(r)) {}
+    bool logical(Row row) override {
+        double a = l_->number(row);
+        double b = r_->number(row);
+        return applyCmp(op_, a < b ? -1 : (a > b ? 1 : 0));
+    }
+
+private:
+    CmpOp op_;
+    NodePtr l_, r_;
+};
+
+class CompareLogical : public Node {
+public:
+    CompareLogical(CmpOp op, NodePtr l, NodePtr r) : Node(ValueType::Logical), op_(op), l_(std::move(l)), r_(std::move(r)) {}
+    bool logical(Row row) override {
+        int a = l_->logical(row) ? 1 : 0;  // .F. < .T.
+        int b = r_->logical(row) ? 1 : 0;
+        return applyCmp(op_, a - b);
+    }
+
+private:
+    CmpOp op_;
+    NodePtr l_, r_;
+};
+
+class Contains : public Node {  // a $ b
+public:
+    Contains(NodePtr l, NodePtr r) : Node(ValueType::Logical), l_(std::move(l)), r_(std::move(r)) {}
+    bool logical(Row row) override {
+        std::string_view needle = l_->text(row);
+        if (needle.empty()) return false;
+        return r_->text(row).find(needle) != std::string_view::npos;
+    }
+
+private:
+    NodePtr l_, r_;
+};
+
+class And : public Node {
+public:
+    And(NodePtr l, NodePtr r) : Node(ValueType::Logical), l_(std::move(l)), r_(std::move(r)) {}
+    bool logical(Row row) override { return l_->logical(row) && r_->logical(row); }
+
+private:
+    NodePtr l_, r_;
+};
+
+class Or : public Node {
+public:
+    Or(NodePtr l, NodePtr r) : Node(ValueType::Logical), l_(std::move(l)), r_(std::move(r)) {}
+    bool logical(Row row) override { return l_->logical(row) || r_->logical(row); }
+
+private:
+    NodePtr l_, r_;
+};
+
+class Not : public Node {
+public:
+    explicit Not(NodePtr v) : Node(ValueType::Logical), v_(std::move(v)) {}
+    bool logical(Row row) override { return !v_->logical(row); }
+
+private:
+    NodePtr v_;
+};
+
+// --- functions ---------------------------------------------------------------------------------
+
+enum class TrimKind { Both, Left, Right };
+
+class Trim : public Node {  // trims return views into the argument's value: nothing is copied
+public:
+    Trim(TrimKind kind, NodePtr v) : Node(ValueType::Character), kind_(kind), v_(std::move(v)) {}
+    std::string_view text(Row row) override {
+        std::string_view s = v_->text(row);
+        if (kind_ != TrimKind::Left) s = trimRightSpaces(s);
+        if (kind_ != TrimKind::Right) s = trimLeftBlanks(s);
+        return s;
+    }
+
+private:
+    TrimKind kind_;
+    NodePtr v_;
+};
+
+class Upper : public Node {
+public:
+    explicit Upper(NodePtr v) : Node(ValueType::Character), v_(std::move(v)) {}
+    std::string_view text(Row row) override {
+        std::string_view s = v_->text(row);
+        buffer_.assign(s);
+        for (char& c : buffer_)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return buffer_;
+    }
+
+private:
+    NodePtr v_;
+    std::string buffer_;
+};
+
+class Str : public Node {
+public:
+    static constexpr int kMaxWidth = 1024;  // a computed width cannot ask for unbounded memory
+
+    // Width and decimals known at compile time (given as constants, or the value's own).
+    Str(NodePtr v, int width, int decimals) : Node(ValueType::Character), v_(std::move(v)) {
+        fixWidth(width, decimals);
+    }
+    // Width and decimals computed per record.
+    Str(NodePtr v, NodePtr width, NodePtr decimals)
+        : Node(ValueType::Character), v_(std::move(v)), widthArg_(std::move(width)), decimalsArg_(std::move(decimals)) {}
+
+    std::string_view text(Row row) override {
+        if (widthArg_) {
+            fixWidth(static_cast<int>(toCount(widthArg_->number(row))),
+                     decimalsArg_ ? static_cast<int>(toCount(decimalsArg_->number(row))) : 0);
+        }
+        formatStrInto(v_->number(row), static_cast<int>(buffer_.size()), decimals_, buffer_.data());
+        return buffer_;
+    }
+
+private:
+    void fixWidth(int width, int decimals) {
+        if (width <= 0) width = 10;
+        buffer_.resize(static_cast<size_t>(std::min(width, kMaxWidth)));
+        decimals_ = decimals;
+    }
+
+    NodePtr v_, widthArg_, decimalsArg_;
+    int decimals_ = 0;
+    std::string buffer_;
+};
+
+class Substr : public Node {
+public:
+    Substr(NodePtr s, NodePtr start, NodePtr length)
+        : Node(ValueType::Character), s_(std::move(s)), start_(std::move(start)), length_(std::move(length)) {}
+    std::string_view text(Row row) override {
+        std::string_view s = s_->text(row);
+        long long size = static_cast<long long>(s.size());
+        long long start = toCount(start_->number(row));
+        if (start == 0) start = 1;
+        if (start < 0) start = std::max(1LL, size + start + 1);  // from the end, clamped to the first
+        if (start > size) return {};
+        s = s.substr(static_cast<size_t>(start - 1));
+        if (length_) {
+            long long length = toCount(length_->number(row));
+            if (length <= 0) return {};
+            s = s.substr(0, static_cast<size_t>(length));
+        }
+        return s;
+    }
+
+private:
+    NodePtr s_, start_, length_;
+};
+
+class Empty : public Node {
+public:
+    explicit Empty(NodePtr v) : Node(ValueType::Logical), v_(std::move(v)) {}
+    bool logical(Row row) override {
+        switch (v_->type) {
+            case ValueType::Numeric: return v_->number(row) == 0.0;
+            case ValueType::Logical: return !v_->logical(row);
+            case ValueType::Character:
+            case ValueType::Date: {
+                std::string_view s = v_->text(row);
+                return std::all_of(s.begin(), s.end(), isBlank);
+            }
+        }
+        return true;
+    }
+
+private:
+    NodePtr v_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Lexer
+
+enum class Tok {
+    End, Name, Number, String, True, False, And, Or, Not,
+    Plus, Minus, Star, Slash, Eq, ExactEq, Ne, Lt, Le, Gt, Ge, Dollar,
+    LParen, RParen, Comma, Arrow,
+};
+
+struct Token {
+    Tok kind = Tok::End;
+    std::string_view text;  // as written (a string's contents without delimiters)
+    size_t pos = 0;         // 0-based offset in the expression
+    size_t length = 1;      // bytes it spans there
+    double number = 0.0;
+    int integerDigits = 0;
+    int decimals = 0;
+};
+
+bool isNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isNameChar(char c) { return isNameStart(c) || isDigit(c); }
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string upperCase(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parser: recursive descent, one function per precedence level, type checks as nodes are built.
+
+class Parser {
+public:
+    Parser(std::string_view text, const std::vector<FieldDef>& fields) : src_(text), fields_(fields) { advance(); }
+
+    NodePtr parseAll() {
+        if (tok_.kind == Tok::End) fail("expressão vazia");
+        NodePtr n = parseOr();
+        if (tok_.kind != Tok::End) unexpected();
+        return n;
+    }
+
+private:
+    static constexpr int kMaxDepth = 200;
+
+    [[noreturn]] void fail(const std::string& fault) const {
+        throw ExpressionError("Expressão inválida \"" + std::string(src_) + "\": " + fault);
+    }
+
+    [[noreturn]] void unexpected() const {
+        if (tok_.kind == Tok::End) fail("fim inesperado");
+        fail("símbolo inesperado " + std::string(src_.substr(tok_.pos, tok_.length)) +
+             " na posição " + std::to_string(tok_.pos + 1));
+    }
+
+    [[noreturn]] void mismatch(std::string_view op) const {
+        fail("tipos incompatíveis no operador " + std::string(op));
+    }
+
+    // --- lexer ---
+
+    bool operandExpected() const {
+        switch (tok_.kind) {
+            case Tok::Name: case Tok::Number: case Tok::String: case Tok::True: case Tok::False: case Tok::RParen:
+                return false;
+            default:
+                return true;
+        }
+    }
+
+    void advance() {
+        bool operand = !started_ || operandExpected();
+        started_ = true;
+        while (pos_ < src_.size() && isBlank(src_[pos_])) ++pos_;
+        Token t;
+        t.pos = pos_;
+        lex(t, operand);
+        t.length = pos_ - t.pos;
+        tok_ = t;
+    }
+
+    void lex(Token& t, bool operand) {
+        if (pos_ >= src_.size()) return;
+        char c = src_[pos_];
+        char next = pos_ + 1 < src_.size() ? src_[pos_ + 1] : '\0';
+        auto symbol = [&](Tok kind, size_t len) {
+            t.kind = kind;
+            t.text = src_.substr(pos_, len);
+            pos_ += len;
+        };
+        if (isNameStart(c)) {
+            size_t end = pos_;
+            while (end < src_.size() && isNameChar(src_[end])) ++end;
+            symbol(Tok::Name, end - pos_);
+        } else if (isDigit(c) || (c == '.' && isDigit(next))) {
+            lexNumber(t);
+        } else if (c == '.') {
+            lexDotWord(t);
+        } else if (c == '"' || c == '\'' || (c == '[' && operand)) {
+            char close = c == '[' ? ']' : c;
+            size_t end = src_.find(close, pos_ + 1);
+            if (end == std::string_view::npos) fail("texto sem fim a partir da posição " + std::to_string(pos_ + 1));
+            t.kind = Tok::String;
+            t.text = src_.substr(pos_ + 1, end - pos_ - 1);
+            pos_ = end + 1;
+        } else {
+            switch (c) {
+                case '+': symbol(Tok::Plus, 1); break;
+                case '-': next == '>' ? symbol(Tok::Arrow, 2) : symbol(Tok::Minus, 1); break;
+                case '*': symbol(Tok::Star, 1); break;
+                case '/': symbol(Tok::Slash, 1); break;
+                case '$': symbol(Tok::Dollar, 1); break;
+                case '(': symbol(Tok::LParen, 1); break;
+                case ')': symbol(Tok::RParen, 1); break;
+                case ',': symbol(Tok::Comma, 1); break;
+                case '#': symbol(Tok::Ne, 1); break;
+                case '=': next == '=' ? symbol(Tok::ExactEq, 2) : symbol(Tok::Eq, 1); break;
+                case '!': next == '=' ? symbol(Tok::Ne, 2) : symbol(Tok::Not, 1); break;
+                case '<':
+                    if (next == '=') symbol(Tok::Le, 2);
+                    else if (next == '>') symbol(Tok::Ne, 2);
+                    else symbol(Tok::Lt, 1);
+                    break;
+                case '>': next == '=' ? symbol(Tok::Ge, 2) : symbol(Tok::Gt, 1); break;
+                default: badSymbol(pos_, 1);
+            }
+        }
+    }
+
+    [[noreturn]] void badSymbol(size_t pos, size_t length) {
+        tok_ = Token{};
+        tok_.kind = Tok::Name;  // anything but End
+        tok_.pos = pos;
+        tok_.length = length;
+        unexpected();
+    }
+
+    // 12, 12.50, .5: the point belongs to the number only when a digit follows it.
+    void lexNumber(Token& t) {
+        size_t p = pos_;
+        double value = 0.0;
+        int intDigits = 0;
+        while (p < src_.size() && isDigit(src_[p])) {
+            value = value * 10 + (src_[p++] - '0');
+            ++intDigits;
+        }
+        int decimals = 0;
+        if (p + 1 < src_.size() && src_[p] == '.' && isDigit(src_[p + 1])) {
+            ++p;
+            while (p < src_.size() && isDigit(src_[p])) {
+                ++p;
+                ++decimals;
+            }
+        }
+        if (p < src_.size() && isNameStart(src_[p])) badSymbol(pos_, p + 1 - pos_);
+        t.kind = Tok::Number;
+        t.text = src_.substr(pos_, p - pos_);
+        t.number = decimals > 0 ? parseNumber(t.text) : value;
+        t.integerDigits = intDigits;
+        t.decimals = decimals;
+        pos_ = p;
+    }
+
+    // .T. .F. .Y. .N. .AND. .OR. .NOT.
+    void lexDotWord(Token& t) {
+        size_t end = pos_ + 1;
+        while (end < src_.size() && isNameStart(src_[end])) ++end;
+        std::string_view word = src_.substr(pos_ + 1, end - pos_ - 1);
+        if (end < src_.size() && src_[end] == '.' && !word.empty()) {
+            static constexpr std::pair<std::string_view, Tok> kWords[] = {
+                {"T", Tok::True}, {"Y", Tok::True}, {"F", Tok::False}, {"N", Tok::False},
+                {"AND", Tok::And}, {"OR", Tok::Or}, {"NOT", Tok::Not},
+            };
+            for (auto& [w, kind] : kWords) {
+                if (equalsNoCase(word, w)) {
+                    t.kind = kind;
+                    t.text = src_.substr(pos_, end + 1 - pos_);
+                    pos_ = end + 1;
+                    return;
+                }
+            }
+        }
+        badSymbol(pos_, end - pos_);
+    }
+
+    // --- grammar ---
+
+    struct DepthGuard {
+        explicit DepthGuard(Parser& p) : p(p) {
+            if (++p.depth_ > kMaxDepth) p.fail("aninhamento excessivo");
+        }
+        ~DepthGuard() { --p.depth_; }
+        Parser& p;
+    };
+
+    void expectLogical(const Node& n, std::string_view op) const {
+        if (n.type != ValueType::Logical) mismatch(op);
+    }
+
+    NodePtr parseOr() {
+        NodePtr l = parseAnd();
+        while (tok_.kind == Tok::Or) {
+            advance();
+            NodePtr r = parseAnd();
+            expectLogical(*l, ".OR.");
+            expectLogical(*r, ".OR.");
+            l = std::make_unique<Or>(std::move(l), std::move(r));
+        }
+        return l;
+    }
+
+    NodePtr parseAnd() {
+        NodePtr l = parseNot();
+        while (tok_.kind == Tok::And) {
+            advance();
+            NodePtr r = parseNot();
+            expectLogical(*l, ".AND.");
+            expectLogical(*r, ".AND.");
+            l = std::make_unique<And>(std::move(l), std::move(r));
+        }
+        return l;
+    }
+
+    // Below the relational operators: "! 'X' $ 'XE'" negates the whole comparison.
+    NodePtr parseNot() {
+        if (tok_.kind != Tok::Not) return parseRelational();
+        DepthGuard guard(*this);
+        std::string op(tok_.text);
+        advance();
+        NodePtr v = parseNot();
+        if (v->type != ValueType::Logical) fail("tipo incompatível no operador " + upperCase(op));
+        return std::make_unique<Not>(std::move(v));
+    }
+
+    NodePtr parseRelational() {
+        NodePtr l = parseAdditive();
+        for (;;) {
+            CmpOp op;
+            switch (tok_.kind) {
+                case Tok::Eq: op = CmpOp::Eq; break;
+                case Tok::ExactEq: op = CmpOp::ExactEq; break;
+                case Tok::Ne: op = CmpOp::Ne; break;
+                case Tok::Lt: op = CmpOp::Lt; break;
+                case Tok::Le: op = CmpOp::Le; break;
+                case Tok::Gt: op = CmpOp::Gt; break;
+                case Tok::Ge: op = CmpOp::Ge; break;
+                case Tok::Dollar: {
+                    advance();
+                    NodePtr r = parseAdditive();
+                    if (l->type != ValueType::Character || r->type != ValueType::Character) mismatch("$");
+                    l = std::make_unique<Contains>(std::move(l), std::move(r));
+                    continue;
+                }
+                default: return l;
+            }
+            std::string symbol(tok_.text);
+            advance();
+            NodePtr r = parseAdditive();
+            if (l->type != r->type) mismatch(symbol);
+            switch (l->type) {
+                case ValueType::Character:
+                case ValueType::Date: l = std::make_unique<CompareText>(op, std::move(l), std::move(r)); break;
+                case ValueType::Numeric: l = std::make_unique<CompareNumber>(op, std::move(l), std::move(r)); break;
+                case ValueType::Logical: l = std::make_unique<CompareLogical>(op, std::move(l), std::move(r)); break;
+            }
+        }
+    }
+
+    NodePtr parseAdditive() {
+        NodePtr l = parseMultiplicative();
+        while (tok_.kind == Tok::Plus || tok_.kind == Tok::Minus) {
+            bool plus = tok_.kind == Tok::Plus;
+            advance();
+            NodePtr r = parseMultiplicative();
+            if (l->type != r->type) mismatch(plus ? "+" : "-");
+            if (l->type == ValueType::Numeric) {
+                l = arithmetic(plus ? ArithOp::Add : ArithOp::Sub, std::move(l), std::move(r));
+            } else if (l->type != ValueType::Character) {
+                mismatch(plus ? "+" : "-");
+            } else if (!plus) {
+                l = std::make_unique<TextMinus>(std::move(l), std::move(r));
+            } else if (auto* sum = dynamic_cast<Concat*>(l.get())) {
+                sum->add(std::move(r));  // (a + b) + c: one buffer for the whole sum
+            } else {
+                auto joined = std::make_unique<Concat>();
+                joined->add(std::move(l));
+                joined->add(std::move(r));
+                l = std::move(joined);
+            }
+        }
+        return l;
+    }
+
+    NodePtr parseMultiplicative() {
+        NodePtr l = parseUnary();
+        while (tok_.kind == Tok::Star || tok_.kind == Tok::Slash) {
+            bool star = tok_.kind == Tok::Star;
+            advance();
+            NodePtr r = parseUnary();
+            if (l->type != ValueType::Numeric || r->type != ValueType::Numeric) mismatch(star ? "*" : "/");
+            l = arithmetic(star ? ArithOp::Mul : ArithOp::Div, std::move(l), std::move(r));
+        }
+        return l;
+    }
+
+    static NodePtr arithmetic(ArithOp op, NodePtr l, NodePtr r) {
+        auto integerPart = [](const Node& n) { return n.width - (n.decimals > 0 ? n.decimals + 1 : 0); };
+        int decimals = std::max(l->decimals, r->decimals);
+        int width = std::max(integerPart(*l), integerPart(*r)) + (decimals > 0 ? decimals + 1 : 0);
+        return std::make_unique<Arithmetic>(op, std::move(l), std::move(r), width, decimals);
+    }
+
+    NodePtr parseUnary() {
+        if (tok_.kind != Tok::Minus && tok_.kind != Tok::Plus) return parsePrimary();
+        DepthGuard guard(*this);
+        bool minus = tok_.kind == Tok::Minus;
+        advance();
+        NodePtr v = parseUnary();
+        if (v->type != ValueType::Numeric) mismatch(minus ? "-" : "+");
+        if (!minus) return v;
+        return std::make_unique<Negate>(std::move(v));
+    }
+
+    NodePtr parsePrimary() {
+        DepthGuard guard(*this);
+        Token t = tok_;
+        switch (t.kind) {
+            case Tok::String: advance(); return std::make_unique<TextConst>(t.text);
+            case Tok::True: advance(); return std::make_unique<LogicalConst>(true);
+            case Tok::False: advance(); return std::make_unique<LogicalConst>(false);
+            case Tok::Number: {
+                advance();
+                int width = std::max(t.integerDigits, 10) + (t.decimals > 0 ? t.decimals + 1 : 0);
+                return std::make_unique<NumberConst>(t.number, width, t.decimals);
+            }
+            case Tok::LParen: {
+                advance();
+                NodePtr n = parseOr();
+                expect(Tok::RParen, ")");
+                return n;
+            }
+            case Tok::Name: {
+                advance();
+                if (tok_.kind == Tok::LParen) return parseCall(t.text);
+                if (tok_.kind == Tok::Arrow) {
+                    if (!equalsNoCase(t.text, "FIELD") && !equalsNoCase(t.text, "_FIELD"))
+                        fail("alias desconhecido " + upperCase(t.text));
+                    advance();
+                    if (tok_.kind != Tok::Name) unexpected();
+                    t = tok_;
+                    advance();
+                }
+                return field(t.text);
+            }
+            default: unexpected();
+        }
+    }
+
+    void expect(Tok kind, std::string_view what) {
+        if (tok_.kind != kind) {
+            if (tok_.kind == Tok::End) fail("falta " + std::string(what));
+            unexpected();
+        }
+        advance();
+    }
+
+    NodePtr field(std::string_view name) {
+        int i = findField(fields_, name);
+        if (i < 0 && name.size() > 10) i = findField(fields_, name.substr(0, 10));  // 10 significant chars
+        if (i < 0) fail("campo desconhecido " + upperCase(name));
+        const FieldDef& f = fields_[static_cast<size_t>(i)];
+        switch (f.type) {
+            case 'C': return std::make_unique<TextField>(ValueType::Character, f);
+            case 'D': return std::make_unique<TextField>(ValueType::Date, f);
+            case 'N':
+            case 'F': return std::make_unique<NumberField>(f);
+            case 'L': return std::make_unique<LogicalField>(f);
+            default: fail("campo " + f.name + " de tipo " + std::string(1, f.type) + " não pode ser usado em expressões");
+        }
+    }
+
+    // --- functions ---
+
+    NodePtr parseCall(std::string_view rawName) {
+        std::string name = upperCase(rawName);
+        advance();  // (
+        std::vector<NodePtr> args;
+        if (tok_.kind != Tok::RParen) {
+            for (;;) {
+                args.push_back(parseOr());
+                if (tok_.kind != Tok::Comma) break;
+                advance();
+            }
+        }
+        expect(Tok::RParen, ")");
+        return makeCall(name, std::move(args));
+    }
+
+    void checkArgs(const std::string& name, const std::vector<NodePtr>& args,
+                   std::initializer_list<ValueType> types, size_t required) const {
+        if (args.size() < required || args.size() > types.size())
+            fail("número de argumentos errado em " + name + "()");
+        size_t i = 0;
+        for (ValueType t : types) {
+            if (i < args.size() && args[i]->type != t)
+                fail("argumento " + std::to_string(i + 1) + " de " + name + "() com tipo errado");
+            ++i;
+        }
+    }
+
+    NodePtr makeCall(const std::string& name, std::vector<NodePtr> args) {
+        using VT = ValueType;
+        if (name == "ALLTRIM" || name == "TRIM" || name == "RTRIM" || name == "LTRIM") {
+            checkArgs(name, args, {VT::Character}, 1);
+            TrimKind kind = name == "ALLTRIM" ? TrimKind::Both : (name == "LTRIM" ? TrimKind::Left : TrimKind::Right);
+            return std::make_unique<Trim>(kind, std::move(args[0]));
+        }
+        if (name == "UPPER") {
+            checkArgs(name, args, {VT::Character}, 1);
+            return std::make_unique<Upper>(std::move(args[0]));
+        }
+        if (name == "STR") {
+            checkArgs(name, args, {VT::Numeric, VT::Numeric, VT::Numeric}, 1);
+            return makeStr(std::move(args));
+        }
+        if (name == "SUBSTR") {
+            checkArgs(name, args, {VT::Character, VT::Numeric, VT::Numeric}, 2);
+            NodePtr length = args.size() > 2 ? std::move(args[2]) : nullptr;
+            return std::make_unique<Substr>(std::move(args[0]), std::move(args[1]), std::move(length));
+        }
+        if (name == "EMPTY") {
+            if (args.size() != 1) fail("número de argumentos errado em EMPTY()");
+            return std::make_unique<Empty>(std::move(args[0]));
+        }
+        if (name == "RECNO") {
+            if (!args.empty()) fail("número de argumentos errado em RECNO()");
+            return std::make_unique<RecnoNode>();
+        }
+        fail("função desconhecida " + name + "()");
+    }
+
+    static NodePtr makeStr(std::vector<NodePtr> args) {
+        NodePtr value = std::move(args[0]);
+        if (args.size() == 1) {
+            int width = value->width, decimals = value->decimals;
+            return std::make_unique<Str>(std::move(value), width, decimals);
+        }
+        NodePtr width = std::move(args[1]);
+        NodePtr decimals = args.size() > 2 ? std::move(args[2]) : nullptr;
+        if (width->constant() && (!decimals || decimals->constant())) {
+            Row none{nullptr, 0};
+            return std::make_unique<Str>(std::move(value), static_cast<int>(toCount(width->number(none))),
+                                         decimals ? static_cast<int>(toCount(decimals->number(none))) : 0);
+        }
+        return std::make_unique<Str>(std::move(value), std::move(width), std::move(decimals));
+    }
+
+    std::string_view src_;
+    const std::vector<FieldDef>& fields_;
+    size_t pos_ = 0;
+    Token tok_;
+    bool started_ = false;
+    int depth_ = 0;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+struct Expression::Impl {
+    std::string text;
+    NodePtr root;
+};
+
+Expression::Expression(std::string_view text, const std::vector<FieldDef>& fields) : impl_(std::make_unique<Impl>()) {
+    impl_->text = std::string(text);
+    impl_->root = Parser(impl_->text, fields).parseAll();
+}
+
+Expression::~Expression() = default;
+Expression::Expression(Expression&&) noexcept = default;
+Expression& Expression::operator=(Expression&&) noexcept = default;
+
+const std::string& Expression::text() const { return impl_->text; }
+ValueType Expression::type() const { return impl_->root->type; }
+int Expression::width() const { return impl_->root->width; }
+int Expression::decimals() const { return impl_->root->decimals; }
+
+bool Expression::evalLogical(const uint8_t* record, uint32_t recno) { return impl_->root->logical({record, recno}); }
+double Expression::evalNumber(const uint8_t* record, uint32_t recno) { return impl_->root->number({record, recno}); }
+std::string_view Expression::evalText(const uint8_t* record, uint32_t recno) {
+    return impl_->root->text({record, recno});
+}
+
+}  // namespace xbase

@@ -1,1 +1,200 @@
 #include "xbase/ntx_reader.h"
+
+#include "xbase/error.h"
+#include "xbase/ntx_format.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace xbase {
+namespace {
+
+uint32_t get16(const unsigned char* p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; }
+
+uint32_t get32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+}  // namespace
+
+struct NtxReader::Impl {
+    std::string path;
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    NtxHeader header;
+
+    [[noreturn]] void damaged(const std::string& what) const {
+        throw Error("Índice danificado: " + path + " (" + what + ")");
+    }
+
+    std::string expressionAt(uint32_t offset, const char* what) const {
+        const auto* p = reinterpret_cast<const char*>(data + offset);
+        const void* end = std::memchr(p, '\0', ntx::kExpressionSize);
+        if (end == nullptr) damaged(std::string(what) + " sem terminador");
+        return std::string(p, static_cast<const char*>(end));
+    }
+
+    void readHeader() {
+        if (size % ntx::kPageSize != 0) damaged("tamanho não é múltiplo de 1024");
+        // Even an empty index has its root page after the header.
+        if (size < 2 * ntx::kPageSize) damaged("arquivo curto demais");
+        if (size > UINT32_MAX) damaged("arquivo grande demais");
+
+        NtxHeader& h = header;
+        h.signature = static_cast<uint16_t>(get16(data));
+        if (h.signature != ntx::kSignature && h.signature != ntx::kSignatureFor && h.signature != 0x0003)
+            damaged("assinatura " + std::to_string(h.signature));
+        h.keySize = static_cast<uint16_t>(get16(data + ntx::kOffsetKeySize));
+        if (h.keySize < 1 || h.keySize > ntx::kMaxKeySize) damaged("tamanho de chave " + std::to_string(h.keySize));
+        if (get16(data + ntx::kOffsetItemSize) != h.keySize + 8u) damaged("tamanho de item");
+        h.maxItems = static_cast<uint16_t>(get16(data + ntx::kOffsetMaxItems));
+        if (h.maxItems < 1 || 2u + (h.maxItems + 1u) * (h.keySize + 10u) > ntx::kPageSize)
+            damaged("chaves por página " + std::to_string(h.maxItems));
+        h.root = get32(data + ntx::kOffsetRoot);
+        if (h.root == 0 || h.root % ntx::kPageSize != 0 || h.root >= size) damaged("raiz fora do arquivo");
+        h.keyDecimals = static_cast<uint16_t>(get16(data + ntx::kOffsetKeyDecimals));
+        h.unique = data[ntx::kOffsetUnique] != 0;
+        h.descending = data[ntx::kOffsetDescend] != 0;
+        h.keyExpression = expressionAt(ntx::kOffsetKeyExpression, "expressão de chave");
+        // The FOR text is meaningful only with the flag; older files leave garbage there.
+        if (h.signature == ntx::kSignatureFor) h.forExpression = expressionAt(ntx::kOffsetForExpression, "condição FOR");
+    }
+};
+
+NtxReader::NtxReader(const std::string& path) : impl_(new Impl) {
+    impl_->path = path;
+    try {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw Error("Não foi possível abrir o índice " + path + ": " + std::strerror(errno));
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            const int err = errno;
+            ::close(fd);
+            throw Error("Não foi possível abrir o índice " + path + ": " + std::strerror(err));
+        }
+        impl_->size = static_cast<size_t>(st.st_size);
+        if (impl_->size >= 2 * ntx::kPageSize && impl_->size % ntx::kPageSize == 0) {
+            void* m = ::mmap(nullptr, impl_->size, PROT_READ, MAP_SHARED, fd, 0);
+            const int err = errno;
+            ::close(fd);
+            if (m == MAP_FAILED) throw Error("Não foi possível abrir o índice " + path + ": " + std::strerror(err));
+            impl_->data = static_cast<const unsigned char*>(m);
+        } else {
+            ::close(fd);
+        }
+        impl_->readHeader();
+    } catch (...) {
+        if (impl_->data != nullptr) ::munmap(const_cast<unsigned char*>(impl_->data), impl_->size);
+        delete impl_;
+        throw;
+    }
+}
+
+NtxReader::~NtxReader() {
+    if (impl_->data != nullptr) ::munmap(const_cast<unsigned char*>(impl_->data), impl_->size);
+    delete impl_;
+}
+
+const NtxHeader& NtxReader::header() const { return impl_->header; }
+
+void NtxReader::readAll(std::vector<uint32_t>& recnos, std::vector<const char*>& keys) const {
+    const Impl& f = *impl_;
+    const unsigned char* const data = f.data;
+    const uint32_t maxItems = f.header.maxItems;
+    const uint32_t itemSize = f.header.keySize + 8u;
+    const uint32_t firstSlot = 2u * (maxItems + 2u);  // items never overlap the count or the table
+    const uint32_t lastSlot = ntx::kPageSize - itemSize;
+    const size_t pageCount = f.size / ntx::kPageSize;
+
+    recnos.clear();
+    keys.clear();
+    // Upper bound from the file size; keeps push_back from reallocating.
+    recnos.reserve((pageCount - 1) * maxItems);
+    keys.reserve((pageCount - 1) * maxItems);
+
+    // Each page may be entered once: that alone rules out loops and shared subtrees.
+    std::vector<unsigned char> seen(pageCount, 0);
+
+    struct Frame {
+        const unsigned char* page;
+        uint32_t n;
+        uint32_t next;  // next child to descend into
+        uint32_t depth;
+    };
+    std::vector<Frame> stack;
+    uint32_t leafDepth = UINT32_MAX;
+
+    auto slotAt = [&](const unsigned char* page, uint32_t i) {
+        const uint32_t off = get16(page + 2 + 2 * i);
+        if (off < firstSlot || off > lastSlot) f.damaged("item fora da página");
+        return page + off;
+    };
+    auto emit = [&](const unsigned char* s) {
+        recnos.push_back(get32(s + 4));
+        keys.push_back(reinterpret_cast<const char*>(s + 8));
+    };
+    // After a subtree is done its parent's separator follows in order.
+    auto childDone = [&] {
+        if (stack.empty()) return;
+        Frame& p = stack.back();
+        if (p.next < p.n) emit(slotAt(p.page, p.next));
+        ++p.next;
+    };
+    auto enter = [&](uint32_t offset, uint32_t depth) {
+        if (offset == 0 || offset % ntx::kPageSize != 0 || offset >= f.size) f.damaged("página fora do arquivo");
+        unsigned char& mark = seen[offset / ntx::kPageSize];
+        if (mark) f.damaged("página referida duas vezes");
+        mark = 1;
+        const unsigned char* page = data + offset;
+        const uint32_t n = get16(page);
+        if (n > maxItems) f.damaged("contagem de chaves");
+        const bool leaf = get32(slotAt(page, 0)) == 0;
+        if (leaf) {
+            if (leafDepth == UINT32_MAX) leafDepth = depth;
+            else if (depth != leafDepth) f.damaged("folhas em profundidades diferentes");
+            for (uint32_t i = 0; i < n; ++i) {
+                const unsigned char* s = slotAt(page, i);
+                if (get32(s) != 0) f.damaged("folha com filho");
+                emit(s);
+            }
+            childDone();
+        } else {
+            if (depth >= leafDepth) f.damaged("folhas em profundidades diferentes");
+            stack.push_back({page, n, 0, depth});
+        }
+    };
+
+    enter(f.header.root, 0);
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next > top.n) {
+            stack.pop_back();
+            childDone();
+            continue;
+        }
+        const uint32_t child = get32(slotAt(top.page, top.next));
+        if (child == 0) f.damaged("filho ausente em página interna");
+        enter(child, top.depth + 1);
+    }
+}
+
+std::string encodeNumericKey(std::string strText) {
+    size_t i = 0;
+    while (i < strText.size() && strText[i] == ' ') strText[i++] = '0';
+    if (i < strText.size() && strText[i] == '-') {
+        strText[i] = '0';
+        // Complementing the digits makes larger magnitudes sort lower, and ',' (0x2C) sorts
+        // every negative below every '0'-led positive.
+        for (char& c : strText)
+            if (c >= '0' && c <= '9') c = static_cast<char>(0x2C - (c - '0'));
+    }
+    return strText;
+}
+
+}  // namespace xbase
