@@ -27,7 +27,7 @@ double numberValue(const uint8_t* record, const FieldDef& f) { return parseNumbe
 
 void setText(uint8_t* record, const FieldDef& f, std::string_view text) {
     size_t n = std::min<size_t>(text.size(), f.width);
-    std::memcpy(record + f.offset, text.data(), n);
+    if (n) std::memcpy(record + f.offset, text.data(), n);
     std::memset(record + f.offset + n, ' ', f.width - n);
 }
 

@@ -1,0 +1,96 @@
+#include "data/ConjuntoDadosMemoria.h"
+
+#include <algorithm>
+#include <numeric>
+#include <stdexcept>
+
+#include "data/Texto1252.h"
+#include "xbase/table.h"
+
+ConjuntoDadosMemoria::ConjuntoDadosMemoria(std::vector<Coluna> colunas, std::vector<Ordem> ordens, QString ordemInicial)
+    : colunas_(std::move(colunas)), ordens_(std::move(ordens)) {
+    if (!ordemInicial.isEmpty()) definirOrdem(ordemInicial);
+}
+
+int ConjuntoDadosMemoria::coluna(const QString& nome) const {
+    for (size_t i = 0; i < colunas_.size(); ++i)
+        if (colunas_[i].nome.compare(nome, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+void ConjuntoDadosMemoria::carregar(const xbase::Table& tabela) {
+    std::vector<const xbase::FieldDef*> campos;
+    for (const Coluna& c : colunas_) {
+        int i = xbase::findField(tabela.fields(), c.nome.toStdString());
+        if (i < 0) throw std::runtime_error("Campo " + c.nome.toStdString() + " não encontrado em " + tabela.path());
+        campos.push_back(&tabela.fields()[i]);
+    }
+    dados_.clear();
+    const uint32_t total = tabela.viewSize();
+    dados_.reserve(total);
+    for (uint32_t p = 0; p < total; ++p) {
+        const uint8_t* registro = tabela.record(tabela.viewRecno(p));
+        std::vector<QVariant> linha;
+        linha.reserve(colunas_.size());
+        for (size_t i = 0; i < colunas_.size(); ++i) {
+            const xbase::FieldDef& f = *campos[i];
+            switch (colunas_[i].tipo) {
+                case Tipo::Inteiro:
+                    linha.emplace_back(static_cast<qlonglong>(xbase::numberValue(registro, f)));
+                    break;
+                case Tipo::Real:
+                    linha.emplace_back(xbase::numberValue(registro, f));
+                    break;
+                case Tipo::Texto:
+                    linha.emplace_back(deWindows1252(xbase::trimmedText(registro, f)).left(colunas_[i].tamanho));
+                    break;
+            }
+        }
+        dados_.push_back(std::move(linha));
+    }
+    ativo_ = true;
+    ordenar();
+}
+
+void ConjuntoDadosMemoria::fechar() {
+    dados_.clear();
+    ordem_.clear();
+    ativo_ = false;
+}
+
+QVariant ConjuntoDadosMemoria::valor(int linha, const QString& nomeColuna) const {
+    int c = coluna(nomeColuna);
+    if (c < 0) throw std::out_of_range("Coluna inexistente: " + nomeColuna.toStdString());
+    if (linha < 0 || linha >= linhas()) throw std::out_of_range("Linha inexistente: " + std::to_string(linha));
+    return dados_[ordem_[linha]][c];
+}
+
+void ConjuntoDadosMemoria::definirOrdem(const QString& nome) {
+    auto it = std::find_if(ordens_.begin(), ordens_.end(), [&](const Ordem& o) { return o.nome == nome; });
+    if (it == ordens_.end()) throw std::invalid_argument("Ordem inexistente: " + nome.toStdString());
+    int c = coluna(it->coluna);
+    if (c < 0) throw std::invalid_argument("Coluna inexistente: " + it->coluna.toStdString());
+    ordemAtiva_ = nome;
+    colunaOrdem_ = c;
+    ordenar();
+}
+
+bool ConjuntoDadosMemoria::menor(const QVariant& a, const QVariant& b) const {
+    if (colunas_[colunaOrdem_].tipo == Tipo::Texto) return a.toString() < b.toString();
+    return a.toDouble() < b.toDouble();
+}
+
+void ConjuntoDadosMemoria::ordenar() {
+    ordem_.resize(dados_.size());
+    std::iota(ordem_.begin(), ordem_.end(), 0);
+    if (colunaOrdem_ < 0) return;
+    std::stable_sort(ordem_.begin(), ordem_.end(),
+                     [&](int a, int b) { return menor(dados_[a][colunaOrdem_], dados_[b][colunaOrdem_]); });
+}
+
+int ConjuntoDadosMemoria::localizarMaisProximo(const QVariant& chave) const {
+    if (colunaOrdem_ < 0) throw std::logic_error("Nenhuma ordem ativa");
+    auto it = std::lower_bound(ordem_.begin(), ordem_.end(), chave,
+                               [&](int linha, const QVariant& k) { return menor(dados_[linha][colunaOrdem_], k); });
+    return static_cast<int>(it - ordem_.begin());
+}

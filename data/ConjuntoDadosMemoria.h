@@ -1,0 +1,57 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+namespace xbase {
+class Table;
+}
+
+// A small in-memory table: declared typed columns, rows loaded in full from a table's visible
+// records, named sort orders and a nearest-match find on the active one. The lookup lists and
+// the configuration copy live in these.
+class ConjuntoDadosMemoria {
+public:
+    enum class Tipo { Inteiro, Real, Texto };
+    struct Coluna {
+        QString nome;
+        Tipo tipo = Tipo::Texto;
+        int tamanho = 0;  // Texto: characters kept
+    };
+    struct Ordem {
+        QString nome;
+        QString coluna;
+    };
+
+    ConjuntoDadosMemoria(std::vector<Coluna> colunas, std::vector<Ordem> ordens = {}, QString ordemInicial = {});
+
+    // Replaces the rows with the table's view, each column read from the field of its name.
+    // Throws std::runtime_error naming a column that the table lacks.
+    void carregar(const xbase::Table& tabela);
+    void fechar();
+    bool ativo() const { return ativo_; }
+
+    int linhas() const { return static_cast<int>(ordem_.size()); }
+    int coluna(const QString& nome) const;  // -1 when absent
+    const std::vector<Coluna>& colunas() const { return colunas_; }
+    // The value in row `linha` of the active order. Throws std::out_of_range on a bad row or column.
+    QVariant valor(int linha, const QString& nomeColuna) const;
+
+    // Sorts by a named order (stable); an unknown name throws std::invalid_argument.
+    void definirOrdem(const QString& nome);
+    const QString& ordemAtiva() const { return ordemAtiva_; }
+    // The first row whose key is not less than `chave` in the active order; linhas() when none.
+    int localizarMaisProximo(const QVariant& chave) const;
+
+private:
+    bool menor(const QVariant& a, const QVariant& b) const;
+    void ordenar();
+
+    std::vector<Coluna> colunas_;
+    std::vector<Ordem> ordens_;
+    QString ordemAtiva_;
+    int colunaOrdem_ = -1;
+    bool ativo_ = false;
+    std::vector<std::vector<QVariant>> dados_;
+    std::vector<int> ordem_;  // row indexes in the active order
+};

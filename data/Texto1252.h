@@ -1,0 +1,9 @@
+#pragma once
+#include <QString>
+#include <string>
+#include <string_view>
+
+// Catalogue tables store text in Windows-1252; the program works in QString.
+QString deWindows1252(std::string_view bytes);
+// Characters that Windows-1252 cannot hold become '?'.
+std::string paraWindows1252(const QString& texto);

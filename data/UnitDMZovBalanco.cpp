@@ -1,0 +1,253 @@
+#include "data/UnitDMZovBalanco.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <climits>
+
+#include "data/Aguarde.h"
+#include "data/ConjuntoIndices.h"
+#include "data/Crypt.h"
+#include "data/EdicaoAtual.h"
+#include "data/Instantaneos.h"
+#include "data/NomeComputador.h"
+#include "data/ServicoMensagens.h"
+#include "data/Texto1252.h"
+#include "xbase/ntx_reader.h"
+
+TDataModuleZovBalanco* DataModuleZovBalanco = nullptr;
+
+namespace {
+
+using Coluna = ConjuntoDadosMemoria::Coluna;
+using Tipo = ConjuntoDadosMemoria::Tipo;
+
+QString textoDoErro(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// An index file is attached only when its header and tree are sound and it was made from the
+// set's own key and condition; anything else is built again.
+bool indiceUtilizavel(const std::string& caminho, const DefinicaoIndice& definicao) {
+    try {
+        xbase::NtxReader leitor(caminho);
+        if (leitor.header().keyExpression != definicao.chave || leitor.header().forExpression != definicao.condicao)
+            return false;
+        std::vector<uint32_t> registros;
+        std::vector<const char*> chaves;
+        leitor.readAll(registros, chaves);
+        return true;
+    } catch (const xbase::Error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+TDataModuleZovBalanco::TDataModuleZovBalanco(const QString& pastaDados)
+    : ClientDataSetPrincipioAtivo({{"LINHA", Tipo::Inteiro},
+                                   {"CODPRINATV", Tipo::Real},
+                                   {"NOMPRINATV", Tipo::Texto, 100},
+                                   {"NOMEIMPRES", Tipo::Texto, 40}},
+                                  {{"NOMPRINATV", "NOMPRINATV"}, {"NOMEIMPRES", "NOMEIMPRES"}}, "NOMPRINATV"),
+      ClientDataSetLaboratorio({{"NR_LABOR", Tipo::Real}, {"NOME", Tipo::Texto, 10}, {"EDICAO", Tipo::Texto, 1}},
+                               {{"NOME", "NOME"}}, "NOME"),
+      ClientDataSetConfig({{"ICMSGENER", Tipo::Inteiro},
+                           {"ICMSFARMA", Tipo::Inteiro},
+                           {"R", Tipo::Texto, 255},
+                           {"F", Tipo::Texto, 255},
+                           {"CN", Tipo::Texto, 255},
+                           {"CP", Tipo::Texto, 255},
+                           {"I", Tipo::Texto, 255},
+                           {"E", Tipo::Texto, 255},
+                           {"CI", Tipo::Texto, 255},
+                           {"CE", Tipo::Texto, 255},
+                           {"T", Tipo::Texto, 255}}) {
+    pastaDados_ = QDir::cleanPath(pastaDados);
+    if (!pastaDados_.endsWith('/')) pastaDados_ += '/';
+    DataModuleZovBalanco = this;
+}
+
+TDataModuleZovBalanco::~TDataModuleZovBalanco() {
+    if (DataModuleZovBalanco == this) DataModuleZovBalanco = nullptr;
+}
+
+QString TDataModuleZovBalanco::caminho(const QString& nomeTabela) const {
+    return QString::fromStdString(xbase::resolvePath(pastaDados_.toStdString(), nomeTabela.toStdString()));
+}
+
+int TDataModuleZovBalanco::ordem(const QString& sufixo) const {
+    auto it = ordens_.find(sufixo);
+    return it == ordens_.end() ? 0 : it->second;
+}
+
+void TDataModuleZovBalanco::finalizarComErro(const QString& texto) {
+    FecharAguarde();
+    mensagens().mensagem(texto);
+    TabelasClose();
+    mensagens().solicitarEncerramento();
+}
+
+bool TDataModuleZovBalanco::DataModuleCreate() {
+    IniciandoSistema = true;
+    MostrarAguarde("Iniciando o sistema... Aguarde...");
+    try {
+        prefixoMaquina_ = ::prefixoMaquina(RetornaNomeComputador());
+        TabelaConfigOpenEdicaoAtual();
+        prefixoIndice_ = prefixoMaquina_ + QString::number(edicao_.NumeroEdicaoAtual);
+        try {
+            excluirInstantaneosAnteriores();
+        } catch (const std::exception& e) {
+            finalizarComErro("Erro ao apagar arquivos temporários anteriores: " + textoDoErro(e));
+            return false;
+        }
+        ExecutarAtualizarProdutos = false;
+        bool aberto = TabelasOpen();
+        FecharAguarde();
+        return aberto;
+    } catch (const std::exception& e) {
+        finalizarComErro("Erro na inicialização do sistema (DataModuleCreate): " + textoDoErro(e));
+        return false;
+    }
+}
+
+QString TDataModuleZovBalanco::RetornaNomeComputador() {
+    try {
+        // Linux names may be longer than the 20 characters a Windows name buffer holds; only
+        // the first 10 are used anyway.
+        char nome[HOST_NAME_MAX + 1] = {};
+        if (gethostname(nome, sizeof nome - 1) != 0) {
+            int codigo = errno;
+            mensagens().beep();
+            mensagens().erro("Ocorreu o erro " + QString::number(codigo) + " ao procurar o nome do computador.");
+            return {};
+        }
+        return QString::fromLocal8Bit(nome);
+    } catch (const std::exception& e) {
+        finalizarComErro("Erro ao buscar nome do computador (RetornaNomeComputador): " + textoDoErro(e));
+        return {};
+    }
+}
+
+void TDataModuleZovBalanco::TabelaConfigOpenEdicaoAtual() {
+    xbase::Table tabela(caminho("C.ARQ").toStdString());
+    auto decifrado = [&](const char* campo) { return Crypt("D", tabela.fieldText(campo)); };
+    edicao_.NumeroEdicaoAtual = numeroEdicao(decifrado("EDN"));
+    edicao_.MesEdicaoAtual = deWindows1252(decifrado("EDM"));
+    edicao_.ListaDeIcms = listaDeIcms(deWindows1252(decifrado("LI")));
+}
+
+void TDataModuleZovBalanco::excluirInstantaneosAnteriores() {
+    excluirInstantaneos(pastaDados_, prefixoMaquina_, [](const QString& caminhoArquivo) {
+        mensagens().mensagem("Não foi possível excluir: " + caminhoArquivo);
+    });
+}
+
+int TDataModuleZovBalanco::anexarOuConstruir(const std::vector<DefinicaoIndice>& conjunto, size_t posicao) {
+    auto caminhoIndice = [&](const DefinicaoIndice& d) {
+        return caminho(nomeArquivoIndice(prefixoIndice_.toStdString(), d.sufixo).c_str()).toStdString();
+    };
+    const DefinicaoIndice& definicao = conjunto[posicao];
+    std::string arquivo = caminhoIndice(definicao);
+    if (!indiceUtilizavel(arquivo, definicao)) {
+        // Everything still missing from here on is built in one scan of the table.
+        std::vector<xbase::IndexRequest> pedidos;
+        for (size_t i = posicao; i < conjunto.size(); ++i) {
+            std::string outro = caminhoIndice(conjunto[i]);
+            if (i == posicao || !indiceUtilizavel(outro, conjunto[i]))
+                pedidos.push_back({outro, conjunto[i].chave, conjunto[i].condicao});
+        }
+        ApolloTableZovBal->writeIndexes(pedidos);
+    }
+    int numero = ApolloTableZovBal->indexOpen(arquivo);
+    ordens_[QString::fromStdString(definicao.sufixo)] = numero;
+    return numero;
+}
+
+bool TDataModuleZovBalanco::TabelasOpen() {
+    IniciandoSistema = true;
+    MostrarAguarde("Abrindo tabelas de dados... Aguarde...");
+    ZerarProgresso();
+    try {
+        ApolloTablePrincipioAtivo = std::make_unique<xbase::Table>(caminho("PRATV.DBF").toStdString());
+        ClientDataSetPrincipioAtivo.carregar(*ApolloTablePrincipioAtivo);
+        AvancarProgresso(11);
+        ApolloTableLaboratorio = std::make_unique<xbase::Table>(caminho("Labor.DBF").toStdString());
+        ClientDataSetLaboratorio.carregar(*ApolloTableLaboratorio);
+        AvancarProgresso(11);
+        ApolloTableCP = std::make_unique<xbase::Table>(caminho("CP.DBF").toStdString());
+        AvancarProgresso(11);
+        ApolloTableCPT = std::make_unique<xbase::Table>(caminho("CPT.DBF").toStdString());
+        AvancarProgresso(11);
+
+        ApolloTableZovBal = std::make_unique<xbase::Table>(caminho("ZOVPRECO.DBF").toStdString());
+        AvancarProgresso(11);
+        const int edicao = edicao_.NumeroEdicaoAtual;
+        const std::vector<DefinicaoIndice> conjunto = definicoesIndices(edicao);
+        anexarOuConstruir({conjunto.front()}, 0);
+
+        AvancarProgresso(11);
+        const long long maiorEdicao = static_cast<long long>(ApolloTableZovBal->maxOf("EDICAO"));
+        if (maiorEdicao != edicao && maiorEdicao != edicao + 1LL) {
+            FecharAguarde();
+            mensagens().mensagem("ATENÇÃO!!! Erro de inconsistência na configuração da Edição: " +
+                                 QString::number(maiorEdicao) + " <> " + QString::number(edicao) + "." + "\n\r" +
+                                 "Tenha certeza que o programa está fechado neste computador e faça a INSTALAÇÃO "
+                                 "novamente." +
+                                 "\n\r" +
+                                 "Qualquer dúvida, por favor entre em contato com a Revista Veltranos Corvan - "
+                                 "(55)5555-0100.");
+            mensagens().mensagem("As informações de preços estão inválidas. O sistema será finalizado!");
+            TabelasClose();
+            mensagens().solicitarEncerramento();
+            return false;
+        }
+        CompletarProgresso();
+        ZerarProgresso();
+
+        const std::vector<DefinicaoIndice> restantes(conjunto.begin() + 1, conjunto.end());
+        for (size_t i = 0; i < restantes.size(); ++i) {
+            AvancarProgresso(22);
+            anexarOuConstruir(restantes, i);
+        }
+
+        ApolloTableZovBal->setAfterMove([this] { ApolloTableZovBalAfterScroll(); });
+        ApolloTableZovBal->setOrder(ordem("22"));
+        AvancarProgresso(22);
+        ApolloTableZovBal->last();
+        ApolloTableZovBal->first();
+        CompletarProgresso();
+    } catch (const std::exception& e) {
+        finalizarComErro("Erro ao abrir tabelas de dados (TabelasOpen): " + textoDoErro(e));
+        return false;
+    }
+    FecharAguarde();
+    return true;
+}
+
+void TDataModuleZovBalanco::TabelasClose() {
+    ApolloTableZovBal.reset();
+    ApolloTableZovBalRelatorio.reset();
+    ApolloTablePrincipioAtivo.reset();
+    ApolloTableLaboratorio.reset();
+    ClientDataSetConfig.fechar();
+    ClientDataSetPrincipioAtivo.fechar();
+    ClientDataSetLaboratorio.fechar();
+    ApolloTableCP.reset();
+    ApolloTableCPT.reset();
+    ordens_.clear();
+}
+
+void TDataModuleZovBalanco::AbrirConfiguracao() {
+    if (ClientDataSetConfig.ativo()) return;
+    xbase::Table config(caminho("CONFIG.DBF").toStdString());
+    ClientDataSetConfig.carregar(config);
+}
+
+void TDataModuleZovBalanco::FecharConfiguracao() { ClientDataSetConfig.fechar(); }
+
+void TDataModuleZovBalanco::ApolloTableZovBalAfterScroll() {
+    if (!ApolloTableZovBal || ApolloTableZovBal->bof() || ApolloTableZovBal->eof() || !ExecutarAtualizarProdutos)
+        return;
+    if (AtualizarDadosProduto) AtualizarDadosProduto();
+}

@@ -1,0 +1,84 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "data/ConjuntoDadosMemoria.h"
+#include "xbase/table.h"
+
+// What the edition record states, read once at start-up.
+struct ValoresEdicao {
+    int NumeroEdicaoAtual = 0;
+    QString MesEdicaoAtual;
+    QStringList ListaDeIcms;
+};
+
+// The data module: owns every table of the catalogue, the lookup lists and the per-machine
+// index set, and runs the start-up that opens them. One instance per program.
+class TDataModuleZovBalanco {
+public:
+    // `pastaDados` holds the catalogue (the program passes its own folder).
+    explicit TDataModuleZovBalanco(const QString& pastaDados);
+    ~TDataModuleZovBalanco();
+    TDataModuleZovBalanco(const TDataModuleZovBalanco&) = delete;
+    TDataModuleZovBalanco& operator=(const TDataModuleZovBalanco&) = delete;
+
+    // The whole start-up: machine prefix, edition record, snapshot clean-up, tables and index set.
+    // False when it failed: its messages were shown, the tables closed and the end requested.
+    bool DataModuleCreate();
+
+    // The computer's name, or empty text after an error box when it cannot be read.
+    QString RetornaNomeComputador();
+    // Reads the edition number, month and ICMS codes from C.ARQ; throws on a missing table or
+    // field or a malformed enciphered text.
+    void TabelaConfigOpenEdicaoAtual();
+    // Opens the tables and attaches (or builds) the index set; false after a failure, reported.
+    bool TabelasOpen();
+    void TabelasClose();
+
+    // Reads CONFIG.DBF into ClientDataSetConfig (when not already loaded); throws on failure.
+    void AbrirConfiguracao();
+    void FecharConfiguracao();
+
+    const QString& pastaDados() const { return pastaDados_; }
+    const QString& prefixoMaquina() const { return prefixoMaquina_; }
+    const QString& prefixoIndice() const { return prefixoIndice_; }
+    const ValoresEdicao& edicao() const { return edicao_; }
+    // The order number of an index of the set ("ed", "1" .. "22"); 0 before it is attached.
+    int ordem(const QString& sufixo) const;
+    // The path of a table of the data folder, its name matched without regard to case.
+    QString caminho(const QString& nomeTabela) const;
+
+    // Moves of the product table refresh the product detail while this is set.
+    bool ExecutarAtualizarProdutos = false;
+    // What a move of the product table refreshes (the product detail, once it exists).
+    std::function<void()> AtualizarDadosProduto;
+    // Called by the product table after every move.
+    void ApolloTableZovBalAfterScroll();
+
+    std::unique_ptr<xbase::Table> ApolloTableZovBal;
+    std::unique_ptr<xbase::Table> ApolloTablePrincipioAtivo;
+    std::unique_ptr<xbase::Table> ApolloTableLaboratorio;
+    std::unique_ptr<xbase::Table> ApolloTableCP;
+    std::unique_ptr<xbase::Table> ApolloTableCPT;
+    std::unique_ptr<xbase::Table> ApolloTableZovBalRelatorio;
+    ConjuntoDadosMemoria ClientDataSetPrincipioAtivo;
+    ConjuntoDadosMemoria ClientDataSetLaboratorio;
+    ConjuntoDadosMemoria ClientDataSetConfig;
+
+private:
+    void excluirInstantaneosAnteriores();
+    int anexarOuConstruir(const std::vector<struct DefinicaoIndice>& conjunto, size_t posicao);
+    void finalizarComErro(const QString& texto);
+
+    QString pastaDados_;
+    QString prefixoMaquina_;
+    QString prefixoIndice_;
+    ValoresEdicao edicao_;
+    std::map<QString, int> ordens_;
+};
+
+// The single instance while it exists.
+extern TDataModuleZovBalanco* DataModuleZovBalanco;

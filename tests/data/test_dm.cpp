@@ -1,0 +1,261 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "data/Aguarde.h"
+#include "data/ConjuntoIndices.h"
+#include "data/Crypt.h"
+#include "data/EdicaoAtual.h"
+#include "data/NomeComputador.h"
+#include "data/UnitDMZovBalanco.h"
+#include "tests/support/MensagensCapturadas.h"
+#include "tests/support/TempDir.h"
+#include "tools/GeradorCatalogo.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kEdicao = 338;
+
+// The inode of every index file of the folder, by name: a rebuilt file gets a new one.
+std::map<std::string, ino_t> inodesDosIndices(const fs::path& pasta) {
+    std::map<std::string, ino_t> r;
+    for (const auto& e : fs::directory_iterator(pasta)) {
+        std::string nome = e.path().filename().string();
+        if (nome.size() > 4 && (nome.ends_with(".ntx") || nome.ends_with(".NTX"))) {
+            struct stat st {};
+            stat(e.path().c_str(), &st);
+            r[nome] = st.st_ino;
+        }
+    }
+    return r;
+}
+
+void gravarEdicao(const std::string& pasta, const std::string& edn) {
+    xbase::Table carq(xbase::resolvePath(pasta, "C.ARQ"), xbase::DbfFile::Mode::ReadWrite);
+    carq.first();
+    carq.edit();
+    carq.setFieldText("EDN", cifrarComDeslocamento(edn, 77));
+    carq.post();
+}
+
+// A catalogue generated once for the whole suite and copied into each test's folder.
+class ModuloDados : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        modelo = new TempDir;
+        gerarCatalogo(OpcoesGeracao{modelo->path().string(), 400, kEdicao, 7});
+    }
+    static void TearDownTestSuite() {
+        delete modelo;
+        modelo = nullptr;
+    }
+
+    void SetUp() override {
+        for (const auto& e : fs::directory_iterator(modelo->path())) fs::copy(e.path(), dir.path() / e.path().filename());
+    }
+
+    bool iniciar() {
+        dm = std::make_unique<TDataModuleZovBalanco>(QString::fromStdString(dir.path().string()));
+        return dm->DataModuleCreate();
+    }
+
+    static TempDir* modelo;
+    TempDir dir;
+    MensagensCapturadas capturadas;
+    std::unique_ptr<TDataModuleZovBalanco> dm;
+};
+
+TempDir* ModuloDados::modelo = nullptr;
+
+}  // namespace
+
+TEST(EdicaoAtual, NumeroEListaDeIcms) {
+    EXPECT_EQ(numeroEdicao("338"), 338);
+    EXPECT_EQ(numeroEdicao("338a"), 0);
+    EXPECT_EQ(numeroEdicao(""), 0);
+    EXPECT_EQ(listaDeIcms("12,17,,19"), (QStringList{"12", "17", "", "19"}));
+    EXPECT_EQ(listaDeIcms("12,17,"), (QStringList{"12", "17"}));
+    EXPECT_EQ(listaDeIcms(" 12, 17"), (QStringList{" 12", " 17"}));
+    QStringList muitas;
+    for (int i = 0; i < 120; ++i) muitas << QString::number(i);
+    EXPECT_EQ(listaDeIcms(muitas.join(',')).size(), 100);
+}
+
+TEST(NomeComputador, PrefixoDaMaquina) {
+    EXPECT_EQ(prefixoMaquina(QStringLiteral("FARMÁCIA-CAIXA1")), "FARMACIA-C");
+    EXPECT_EQ(prefixoMaquina(QStringLiteral("  CAIXA01  ")), "CAIXA01");
+    EXPECT_EQ(RemoveAcentoII(QStringLiteral("àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ~^`&\"ºª@x")),
+              "aaeouaoaeioucuAAEOUAOAEIOUCU---e-oaax");
+}
+
+TEST_F(ModuloDados, FirstStartBuildsTheSetAndLeavesOrder22OnItsFirstRecord) {
+    ASSERT_TRUE(iniciar()) << capturadas.registro.join("\n").toStdString();
+    EXPECT_TRUE(capturadas.textos().isEmpty());
+    EXPECT_FALSE(capturadas.encerramentoSolicitado());
+    EXPECT_EQ(dm->edicao().NumeroEdicaoAtual, kEdicao);
+    EXPECT_EQ(dm->edicao().ListaDeIcms.size(), 12);
+    EXPECT_EQ(dm->prefixoIndice(), dm->prefixoMaquina() + "338");
+    EXPECT_EQ(inodesDosIndices(dir.path()).size(), 23u);
+    EXPECT_GT(dm->ClientDataSetPrincipioAtivo.linhas(), 0);
+    EXPECT_GT(dm->ClientDataSetLaboratorio.linhas(), 0);
+
+    xbase::Table& produtos = *dm->ApolloTableZovBal;
+    EXPECT_EQ(produtos.indexOrd(), dm->ordem("22"));
+    EXPECT_EQ(produtos.viewPosition(), 0);
+    EXPECT_FALSE(dm->ExecutarAtualizarProdutos);
+
+    // Hidden records are in no index; an empty description only keeps a record out of 22.
+    std::set<uint32_t> vazias;
+    for (const DefinicaoIndice& d : definicoesIndices(kEdicao)) {
+        produtos.setOrder(dm->ordem(QString::fromStdString(d.sufixo)));
+        for (uint32_t i = 0; i < produtos.viewSize(); ++i) {
+            produtos.goToPosition(i);
+            ASSERT_NE(produtos.fieldInt("STATUS"), 9) << "índice " << d.sufixo;
+            if (produtos.fieldText("DESCRICAO").empty()) {
+                EXPECT_NE(d.sufixo, "22");
+                if (d.sufixo == "2") vazias.insert(produtos.recNo());
+            }
+        }
+    }
+    EXPECT_FALSE(vazias.empty());
+}
+
+TEST_F(ModuloDados, LaterStartsAttachAndRebuildOnlyWhatIsMissingOrUnsound) {
+    ASSERT_TRUE(iniciar());
+    dm.reset();
+    auto antes = inodesDosIndices(dir.path());
+    ASSERT_TRUE(iniciar());
+    dm.reset();
+    EXPECT_EQ(inodesDosIndices(dir.path()), antes);
+
+    // One file deleted, one cut short under its final name, one made from another key.
+    std::string prefixo = antes.begin()->first.substr(0, antes.begin()->first.find("338") + 3);
+    std::string apagado = nomeArquivoIndice(prefixo, "5"), cortado = nomeArquivoIndice(prefixo, "22"),
+                alheio = nomeArquivoIndice(prefixo, "10");
+    fs::remove(dir.path() / apagado);
+    fs::resize_file(dir.path() / cortado, fs::file_size(dir.path() / cortado) / 2);
+    {
+        xbase::Table t(xbase::resolvePath(dir.path().string(), "ZOVPRECO.DBF"));
+        t.index({dir.file(alheio), "CODBAR2", " (STATUS <> 9) "});
+    }
+    auto mexidos = inodesDosIndices(dir.path());
+    ASSERT_TRUE(iniciar()) << capturadas.registro.join("\n").toStdString();
+    auto depois = inodesDosIndices(dir.path());
+    EXPECT_EQ(depois.size(), 23u);
+    for (const auto& [nome, inode] : depois) {
+        bool refeito = nome == apagado || nome == cortado || nome == alheio;
+        if (!refeito) EXPECT_EQ(inode, mexidos[nome]) << nome;
+        if (nome != apagado) EXPECT_EQ(inode != mexidos[nome], refeito) << nome;
+    }
+    EXPECT_EQ(dm->ApolloTableZovBal->orderInfo(dm->ordem("10")).keyExpression, "CODBAR");
+}
+
+TEST_F(ModuloDados, EditionConsistency) {
+    struct Caso {
+        std::string edn;  // the catalogue's highest edition is 338
+        bool aceita;
+    } casos[] = {{"338", true}, {"337", true}, {"336", false}, {"339", false}, {"338a", false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.edn);
+        gravarEdicao(dir.path().string(), c.edn);
+        capturadas.registro.clear();
+        capturadas.limparEncerramento();
+        EXPECT_EQ(iniciar(), c.aceita);
+        EXPECT_EQ(capturadas.encerramentoSolicitado(), !c.aceita);
+        if (!c.aceita) {
+            int e = numeroEdicao(c.edn);
+            ASSERT_EQ(capturadas.textos().size(), 2) << capturadas.registro.join("\n").toStdString();
+            EXPECT_EQ(capturadas.textos()[0],
+                      QString("ATENÇÃO!!! Erro de inconsistência na configuração da Edição: 338 <> %1.\n\r"
+                              "Tenha certeza que o programa está fechado neste computador e faça a INSTALAÇÃO "
+                              "novamente.\n\rQualquer dúvida, por favor entre em contato com a Revista Veltranos "
+                              "Corvan - (55)5555-0100.")
+                          .arg(e));
+            EXPECT_EQ(capturadas.textos()[1], "As informações de preços estão inválidas. O sistema será finalizado!");
+            EXPECT_EQ(dm->ApolloTableZovBal, nullptr);
+        }
+        dm.reset();
+    }
+}
+
+TEST_F(ModuloDados, MissingTableOrBrokenEditionRecordEndsTheStartUp) {
+    fs::remove(dir.path() / "CPT.DBF");
+    EXPECT_FALSE(iniciar());
+    ASSERT_EQ(capturadas.textos().size(), 1);
+    EXPECT_TRUE(capturadas.textos()[0].startsWith("Erro ao abrir tabelas de dados (TabelasOpen): "));
+    EXPECT_TRUE(capturadas.textos()[0].contains("CPT.DBF"));
+    EXPECT_TRUE(capturadas.encerramentoSolicitado());
+    EXPECT_EQ(dm->ApolloTableCP, nullptr);
+
+    capturadas.registro.clear();
+    gravarEdicao(dir.path().string(), "");
+    {
+        xbase::Table carq(xbase::resolvePath(dir.path().string(), "C.ARQ"), xbase::DbfFile::Mode::ReadWrite);
+        carq.edit();
+        carq.setFieldText("LI", "zz");
+        carq.post();
+    }
+    EXPECT_FALSE(iniciar());
+    ASSERT_EQ(capturadas.textos().size(), 1);
+    EXPECT_TRUE(capturadas.textos()[0].startsWith("Erro na inicialização do sistema (DataModuleCreate): "));
+}
+
+TEST_F(ModuloDados, OldSnapshotsAreDeletedAndALockedOneIsReported) {
+    ASSERT_TRUE(iniciar());
+    QString prefixo = dm->prefixoMaquina();
+    dm.reset();
+    auto criar = [&](const QString& nome) {
+        std::ofstream(dir.file(nome.toStdString())) << "x";
+        return dir.file(nome.toStdString());
+    };
+    std::string livre = criar(prefixo + "PRECOS101010.DBF");
+    std::string minusculo = criar(prefixo + "precos111111.dbf");
+    std::string preso = criar(prefixo + "PRECOS121212.DBF");
+    std::string alheio = criar("OUTRAMAQPRECOS131313.DBF");
+    int fd = open(preso.c_str(), O_RDWR);
+    struct flock trava {};
+    trava.l_type = F_RDLCK;
+    ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &trava), 0);
+
+    ASSERT_TRUE(iniciar());
+    close(fd);
+    EXPECT_FALSE(fs::exists(livre));
+    EXPECT_FALSE(fs::exists(minusculo));
+    EXPECT_TRUE(fs::exists(preso));
+    EXPECT_TRUE(fs::exists(alheio));
+    EXPECT_EQ(capturadas.textos(), QStringList{"Não foi possível excluir: " + dm->pastaDados() + prefixo + "PRECOS121212.DBF"});
+}
+
+TEST_F(ModuloDados, ProcessesStartingTogetherAllComeUpWithASoundSet) {
+    std::vector<pid_t> filhos;
+    for (int i = 0; i < 3; ++i) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            TDataModuleZovBalanco modulo(QString::fromStdString(dir.path().string()));
+            bool ok = modulo.DataModuleCreate();
+            int visiveis = ok ? static_cast<int>(modulo.ApolloTableZovBal->viewSize()) : -1;
+            _exit(ok && visiveis > 0 ? 0 : 1);
+        }
+        filhos.push_back(pid);
+    }
+    for (pid_t pid : filhos) {
+        int estado = 0;
+        waitpid(pid, &estado, 0);
+        EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+    }
+    for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos);
+    auto antes = inodesDosIndices(dir.path());
+    EXPECT_EQ(antes.size(), 23u);
+    ASSERT_TRUE(iniciar());
+    EXPECT_EQ(inodesDosIndices(dir.path()), antes);
+}
