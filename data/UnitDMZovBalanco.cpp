@@ -247,6 +247,7 @@ void TDataModuleZovBalanco::AbrirConfiguracao() {
 void TDataModuleZovBalanco::FecharConfiguracao() { ClientDataSetConfig.fechar(); }
 
 void TDataModuleZovBalanco::ApolloTableZovBalAfterScroll() {
+    for (const auto& ouvinte : ouvintesMovimento) ouvinte();
     if (!ApolloTableZovBal || ApolloTableZovBal->bof() || ApolloTableZovBal->eof() || !ExecutarAtualizarProdutos)
         return;
     if (AtualizarDadosProduto) AtualizarDadosProduto();

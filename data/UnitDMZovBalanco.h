@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "data/ConjuntoDadosMemoria.h"
 #include "xbase/table.h"
@@ -57,6 +58,8 @@ public:
     std::function<void()> AtualizarDadosProduto;
     // Called by the product table after every move.
     void ApolloTableZovBalAfterScroll();
+    // Also told of every move of the product table, whatever the flags (the grid follows it).
+    std::vector<std::function<void()>> ouvintesMovimento;
 
     std::unique_ptr<xbase::Table> ApolloTableZovBal;
     std::unique_ptr<xbase::Table> ApolloTablePrincipioAtivo;

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "data/Crypt.h"
+#include "tests/support/TempDir.h"
+#include "tools/GeradorCatalogo.h"
+#include "xbase/dbf.h"
+#include "xbase/table.h"
+
+namespace {
+
+struct Execucao {
+    int status = -1;
+    std::string saida;
+    std::string erros;
+};
+
+// Runs the tool with `argumentos` (already quoted for the shell).
+Execucao executar(const TempDir& dir, const std::string& argumentos) {
+    const char* bin = std::getenv("EZOV_BIN_DIR");
+    std::string ferramenta = std::string(bin ? bin : ".") + "/tools/ezovcatalogo";
+    std::string arquivoErros = dir.file("stderr.txt");
+    std::string comando = "'" + ferramenta + "' " + argumentos + " 2>'" + arquivoErros + "' </dev/null";
+    Execucao r;
+    FILE* p = popen(comando.c_str(), "r");
+    char bloco[4096];
+    size_t n;
+    while ((n = fread(bloco, 1, sizeof bloco, p)) > 0) r.saida.append(bloco, n);
+    int estado = pclose(p);
+    r.status = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    std::ifstream e(arquivoErros);
+    std::stringstream ss;
+    ss << e.rdbuf();
+    r.erros = ss.str();
+    return r;
+}
+
+std::string q(const std::string& s) { return "'" + s + "'"; }
+
+}  // namespace
+
+TEST(Ezovcatalogo, ConsultarPrintsTheViewOrWhereASeekLands) {
+    TempDir dir;
+    {
+        xbase::DbfWriter w(dir.file("t.dbf"), {{"NOME", 'C', 12, 0}, {"COD", 'N', 4, 0}, {"SEGREDO", 'C', 20, 0}});
+        const char* nomes[] = {"\xC1GUA", "BETA", "ALFA"};  // Windows-1252 bytes
+        const char* segredos[] = {"1,50", "", "PROMO\xC7\xC3O"};
+        for (int i = 0; i < 3; ++i) {
+            auto rec = w.blankRecord();
+            xbase::setText(rec.data(), w.fields()[0], nomes[i]);
+            xbase::setNumber(rec.data(), w.fields()[1], 10 * (i + 1));
+            xbase::setText(rec.data(), w.fields()[2], cifrarComDeslocamento(segredos[i], 9));
+            w.addRecord(rec.data());
+        }
+    }
+    // The table's name in another case still opens.
+    Execucao r = executar(dir, "consultar " + q(dir.file("T.DBF")) + " --ordem NOME --campos NOME,COD,SEGREDO --decifrar SEGREDO");
+    EXPECT_EQ(r.status, 0) << r.erros;
+    EXPECT_EQ(r.saida, "3\tALFA\t30\tPROMOÇÃO\n2\tBETA\t20\t\n1\tÁGUA\t10\t1,50\nregistros: 3\n");
+
+    r = executar(dir, "consultar " + q(dir.file("t.dbf")) + " --filtro " + q("COD > 10") + " --campos COD");
+    EXPECT_EQ(r.saida, "2\t20\n3\t30\nregistros: 2\n");
+
+    struct Caso {
+        std::string opcoes, esperado;
+    } casos[] = {
+        {"--buscar B", "2\n"},
+        {"--buscar C", "1\n"},            // soft seek: next key
+        {"--buscar C --exato", "EOF\n"},
+        {"--buscar BETA --exato", "2\n"},
+        {"--buscar BE --exato", "EOF\n"},
+    };
+    for (const Caso& c : casos) {
+        r = executar(dir, "consultar " + q(dir.file("t.dbf")) + " --ordem NOME " + c.opcoes);
+        EXPECT_EQ(r.saida, c.esperado) << c.opcoes;
+    }
+
+    r = executar(dir, "indexar " + q(dir.file("t.dbf")) + " --chave COD --condicao " + q("COD > 10") + " --arquivo " +
+                          q(dir.file("cod.ntx")));
+    EXPECT_EQ(r.status, 0) << r.erros;
+    xbase::Table t(dir.file("t.dbf"));
+    t.setOrder(t.indexOpen(dir.file("cod.ntx")));
+    EXPECT_EQ(t.viewSize(), 2u);
+}
+
+TEST(Ezovcatalogo, FailuresAreOneLineAndStatus2) {
+    TempDir dir;
+    { xbase::DbfWriter w(dir.file("t.dbf"), {{"NOME", 'C', 12, 0}}); }
+    const std::string tabela = q(dir.file("t.dbf"));
+    const std::string casos[] = {
+        "consultar " + q(dir.file("nada.dbf")),
+        "consultar " + tabela + " --filtro " + q("NOME = "),
+        "consultar " + tabela + " --campos NADA",
+        "consultar " + tabela + " --ordem " + q("NADA"),
+        "consultar " + tabela + " --buscar X",
+        "indexar " + tabela + " --chave NOME",
+        "consultar " + tabela + " --desconhecida",
+        "comando-desconhecido",
+    };
+    for (const std::string& c : casos) {
+        Execucao r = executar(dir, c);
+        EXPECT_EQ(r.status, 2) << c;
+        if (c != "comando-desconhecido") {
+            EXPECT_EQ(std::count(r.erros.begin(), r.erros.end(), '\n'), 1) << c << "\n" << r.erros;
+            EXPECT_EQ(r.erros.rfind("ezovcatalogo: ", 0), 0u) << r.erros;
+        }
+    }
+}
+
+TEST(Ezovcatalogo, VerificarAndPrepararOnAGeneratedCatalogue) {
+    TempDir dir;
+    std::string pasta = dir.file("cat");
+    Execucao r = executar(dir, "gerar --pasta " + q(pasta) + " --produtos 200 --semente 3");
+    ASSERT_EQ(r.status, 0) << r.erros;
+
+    r = executar(dir, "verificar --pasta " + q(pasta));
+    EXPECT_EQ(r.status, 0) << r.saida;
+    EXPECT_NE(r.saida.find("catálogo sadio"), std::string::npos);
+
+    r = executar(dir, "preparar --pasta " + q(pasta));
+    EXPECT_EQ(r.status, 0) << r.saida << r.erros;
+    EXPECT_NE(r.saida.find("prefixo de índices: "), std::string::npos);
+
+    // A damaged price is named with its record; an edition too far ahead fails both commands.
+    {
+        xbase::Table produtos(xbase::resolvePath(pasta, "ZOVPRECO.DBF"), xbase::DbfFile::Mode::ReadWrite);
+        produtos.goTo(5);
+        produtos.edit();
+        produtos.setFieldText("PRC17", cifrarComDeslocamento("abc", 1));
+        produtos.setFieldNumber("STATUS", 0);
+        produtos.post();
+        produtos.goTo(6);
+        produtos.edit();
+        produtos.setFieldNumber("EDICAO", 340);
+        produtos.post();
+    }
+    r = executar(dir, "verificar --pasta " + q(pasta));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.saida.find("registro 5: PRC17"), std::string::npos) << r.saida;
+    EXPECT_NE(r.saida.find("maior edição do catálogo (340)"), std::string::npos) << r.saida;
+
+    r = executar(dir, "preparar --pasta " + q(pasta));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.erros.find("340 <> 338"), std::string::npos) << r.erros;
+}

@@ -1,0 +1,52 @@
+#include "tools/Argumentos.h"
+
+#include <cstdlib>
+#include <sstream>
+
+Argumentos::Argumentos(int argc, char** argv, int inicio, const std::set<std::string>& comValor,
+                       const std::set<std::string>& semValor) {
+    for (int i = inicio; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a.rfind("--", 0) != 0) {
+            posicionais_.push_back(a);
+            continue;
+        }
+        std::string nome = a.substr(2);
+        if (semValor.count(nome)) {
+            valores_[nome] = "1";
+        } else if (comValor.count(nome)) {
+            if (i + 1 >= argc) throw std::invalid_argument("falta o valor de " + a);
+            valores_[nome] = argv[++i];
+        } else {
+            throw std::invalid_argument("opção desconhecida: " + a);
+        }
+    }
+}
+
+std::string Argumentos::valor(const std::string& nome, const std::string& padrao) const {
+    auto it = valores_.find(nome);
+    return it == valores_.end() ? padrao : it->second;
+}
+
+std::string Argumentos::obrigatorio(const std::string& nome) const {
+    if (!tem(nome)) throw std::invalid_argument("falta a opção --" + nome);
+    return valor(nome);
+}
+
+long Argumentos::inteiro(const std::string& nome, long padrao) const {
+    if (!tem(nome)) return padrao;
+    const std::string& v = valores_.at(nome);
+    char* fim = nullptr;
+    long n = std::strtol(v.c_str(), &fim, 10);
+    if (v.empty() || *fim != '\0') throw std::invalid_argument("--" + nome + " espera um número inteiro: " + v);
+    return n;
+}
+
+std::vector<std::string> separarVirgulas(const std::string& texto) {
+    std::vector<std::string> partes;
+    std::stringstream ss(texto);
+    std::string p;
+    while (std::getline(ss, p, ','))
+        if (!p.empty()) partes.push_back(p);
+    return partes;
+}
