@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
 
     std::vector<int> ordens;
     for (const auto& p : lista) ordens.push_back(tabela.indexOpen(p.path));
-    int ordem3 = ordens[3], ordem10 = ordens[10], ordem22 = ordens[22], ordem1 = ordens[1];
+    int ordem3 = ordens[3], ordem10 = ordens[10], ordem22 = ordens[22];
 
     relatar("ativar a ordem 22 (ler as chaves) e ir ao primeiro", medianaMs(repeticoes, [&] {
                 xbase::Table t(tabelaProdutos.string());
@@ -81,8 +81,9 @@ int main(int argc, char** argv) {
                 t.first();
             }), "-");
 
+    // An ingredient from the middle of the family order, so the query finds a real family.
     tabela.setOrder(ordem3);
-    tabela.first();
+    tabela.goToPosition(tabela.viewSize() / 2);
     std::string principio = std::to_string(tabela.fieldInt("PRINCATIVO"));
     int achados = 0;
     relatar("query PRINCATIVO = " + principio + " na ordem 3", medianaMs(repeticoes, [&] {
@@ -108,11 +109,11 @@ int main(int argc, char** argv) {
     tabela.setExact(false);
     tabela.setSoftSeek(true);
     double seeks = medianaMs(repeticoes, [&] { for (const auto& p : prefixos) tabela.seek(p); });
-    relatar("seek na ordem 22 (por busca)", seeks / prefixos.size(), "< 0.020 ms");
+    std::printf("%-52s %10.3f us   (meta < 20 us; %zu buscas)\n", "seek na ordem 22 (por busca)",
+                1000 * seeks / prefixos.size(), prefixos.size());
 
-    tabela.setOrder(ordem1);
-    tabela.last();
-    std::string codbar(tabela.fieldText("CODBAR"));
+    // The barcode of the last product of the default list: the worst case for a scan.
+    std::string codbar;
     for (tabela.last(); !tabela.bof() && tabela.fieldInt("CODBAR") == 0; tabela.prior()) {}
     codbar = std::string(tabela.fieldText("CODBAR"));
     tabela.setOrder(ordem10);
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
                 tabela.locate("CODBAR", codbar, {true, true});
             }), "< 10 ms");
 
-    tabela.setOrder(ordem1);
+    tabela.setOrder(0);
     tabela.query("RECNO() <= 10000");
     fs::path copia = pasta / "COPIA-BENCH.DBF";
     relatar("CopyFile de " + std::to_string(tabela.viewSize()) + " registros",

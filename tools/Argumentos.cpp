@@ -13,7 +13,7 @@ Argumentos::Argumentos(int argc, char** argv, int inicio, const std::set<std::st
         }
         std::string nome = a.substr(2);
         if (semValor.count(nome)) {
-            valores_[nome] = "1";
+            valores_.insert_or_assign(nome, std::string(1, '1'));
         } else if (comValor.count(nome)) {
             if (i + 1 >= argc) throw std::invalid_argument("falta o valor de " + a);
             valores_[nome] = argv[++i];

@@ -805,6 +805,8 @@ private:
         if (i < 0 && name.size() > 10) i = findField(fields_, name.substr(0, 10));  // 10 significant chars
         if (i < 0) fail("campo desconhecido " + upperCase(name));
         const FieldDef& f = fields_[static_cast<size_t>(i)];
+        touched_.push_back(f.offset);
+        touched_.push_back(f.offset + f.width - 1);
         switch (f.type) {
             case 'C': return std::make_unique<TextField>(ValueType::Character, f);
             case 'D': return std::make_unique<TextField>(ValueType::Date, f);
@@ -891,6 +893,11 @@ private:
         return std::make_unique<Str>(std::move(value), std::move(width), std::move(decimals));
     }
 
+public:
+    // Byte offsets inside the record that the expression reads (first and last byte of each field).
+    std::vector<uint32_t> touched_;
+
+private:
     std::string_view src_;
     const std::vector<FieldDef>& fields_;
     size_t pos_ = 0;
@@ -906,11 +913,20 @@ private:
 struct Expression::Impl {
     std::string text;
     NodePtr root;
+    std::vector<uint32_t> cacheLines;  // record offsets, one per 64-byte line the fields lie on
 };
 
 Expression::Expression(std::string_view text, const std::vector<FieldDef>& fields) : impl_(std::make_unique<Impl>()) {
     impl_->text = std::string(text);
-    impl_->root = Parser(impl_->text, fields).parseAll();
+    Parser parser(impl_->text, fields);
+    impl_->root = parser.parseAll();
+    for (uint32_t offset : parser.touched_) impl_->cacheLines.push_back(offset / 64 * 64);
+    std::sort(impl_->cacheLines.begin(), impl_->cacheLines.end());
+    impl_->cacheLines.erase(std::unique(impl_->cacheLines.begin(), impl_->cacheLines.end()), impl_->cacheLines.end());
+}
+
+void Expression::prefetch(const uint8_t* record) const {
+    for (uint32_t line : impl_->cacheLines) __builtin_prefetch(record + line);
 }
 
 Expression::~Expression() = default;

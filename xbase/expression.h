@@ -38,6 +38,10 @@ public:
     int width() const;
     int decimals() const;
 
+    // Asks the processor to start loading the parts of `record` that an evaluation reads; scans
+    // call it a few records ahead, since every record of a wide table lies on another page.
+    void prefetch(const uint8_t* record) const;
+
     // `record` is the record's bytes (deletion flag first), `recno` its record number.
     // REQUIRES: the call matches type(). Text results stay valid until the next evaluation.
     bool evalLogical(const uint8_t* record, uint32_t recno);

@@ -117,7 +117,13 @@ void buildIndexFiles(const DbfFile& file, const std::vector<IndexRequest>& reque
     uint32_t count = file.recordCount();
     std::vector<std::vector<uint8_t>> admitted(conditions.size(), std::vector<uint8_t>(size_t(count) + 1));
     for (auto& k : keys) k->offsets.assign(1, 0);
+    constexpr uint32_t kReadAhead = 16;  // each record of a wide table lies on another page
     for (uint32_t r = 1; r <= count; ++r) {
+        if (r + kReadAhead <= count) {
+            const uint8_t* ahead = file.record(r + kReadAhead);
+            for (const auto& c : conditions) c->prefetch(ahead);
+            for (const auto& k : keys) k->expression.prefetch(ahead);
+        }
         const uint8_t* rec = file.record(r);
         for (size_t c = 0; c < conditions.size(); ++c) admitted[c][r] = conditions[c]->evalLogical(rec, r);
         for (auto& k : keys) k->add(rec, r);

@@ -58,54 +58,56 @@ uint64_t keyPrefix(const unsigned char* key, size_t len) {
 }
 
 // Orders by key bytes (unsigned), then record number, then input position. MSD radix sort,
-// one byte per pass, on the 8-byte prefix held in the items; a group still tied after 8 bytes
-// reloads its prefix from the next 8 key bytes, so key memory is read once per item and 8 bytes
-// instead of once per comparison. Small groups finish with a comparison sort.
+// one byte per pass, on the 8-byte prefix held in the items; small groups are sorted on the
+// prefix alone. Items still tied after 8 bytes reload the next 8 key bytes, so key memory is
+// read once per item and 8 bytes instead of once per comparison.
 class KeySorter {
 public:
     KeySorter(const unsigned char* keys, size_t keySize) : keys_(keys), keySize_(keySize) {}
 
     void sort(std::vector<SortItem>& items) {
+        // Callers usually hand keys over already in order; one sequential pass confirms it.
+        if (inInputOrder(items)) return;
         for (SortItem& it : items) it.prefix = prefixAt(it.index, 0);
-        // Tables are often already in key order (codes assigned in sequence).
-        if (std::is_sorted(items.begin(), items.end(), Less{this, 0})) return;
         tmp_.resize(items.size());
+        bounds_.resize(257 * (keySize_ + 8));
         sortRange(items.data(), items.size(), 0, 0);
     }
 
 private:
     static constexpr size_t kSmall = 64;  // below this a comparison sort is cheaper
 
-    struct Less {
-        const KeySorter* s;
-        size_t depth;  // key offset of the prefix
-        bool operator()(const SortItem& a, const SortItem& b) const {
-            if (a.prefix != b.prefix) return a.prefix < b.prefix;
-            const size_t from = depth + 8;
-            if (from < s->keySize_) {
-                const int c = std::memcmp(s->keys_ + a.index * s->keySize_ + from,
-                                          s->keys_ + b.index * s->keySize_ + from, s->keySize_ - from);
-                if (c != 0) return c < 0;
-            }
-            if (a.recno != b.recno) return a.recno < b.recno;
-            return a.index < b.index;
+    // Items still in input order (index i at position i): are the keys ascending, ties by recno?
+    bool inInputOrder(const std::vector<SortItem>& items) const {
+        for (size_t i = 1; i < items.size(); ++i) {
+            const int c = std::memcmp(keys_ + (i - 1) * keySize_, keys_ + i * keySize_, keySize_);
+            if (c > 0 || (c == 0 && items[i - 1].recno > items[i].recno)) return false;
         }
-    };
+        return true;
+    }
 
     uint64_t prefixAt(uint32_t index, size_t depth) const {
         return keyPrefix(keys_ + static_cast<size_t>(index) * keySize_ + depth, keySize_ - depth);
     }
 
+    bool allKeysEqual(const SortItem* a, size_t n, size_t depth) const {
+        const unsigned char* first = keys_ + static_cast<size_t>(a[0].index) * keySize_ + depth;
+        for (size_t k = 1; k < n; ++k) {
+            if (k + 8 < n) __builtin_prefetch(keys_ + static_cast<size_t>(a[k + 8].index) * keySize_ + depth);
+            if (std::memcmp(first, keys_ + static_cast<size_t>(a[k].index) * keySize_ + depth, keySize_ - depth) != 0)
+                return false;
+        }
+        return true;
+    }
+
     // Items in a[0, n) agree on all key bytes before depth + byte.
     void sortRange(SortItem* a, size_t n, size_t depth, int byte) {
         while (true) {
-            if (n < kSmall) {
-                std::sort(a, a + n, Less{this, depth});
-                return;
-            }
             if (byte == 8) {
                 depth += 8;
-                if (depth >= keySize_) {  // equal keys
+                // Large groups of equal keys are common (makers, forms); spot them in one pass
+                // instead of reloading them 8 bytes at a time.
+                if (depth >= keySize_ || allKeysEqual(a, n, depth)) {
                     std::sort(a, a + n, [](const SortItem& x, const SortItem& y) {
                         return x.recno != y.recno ? x.recno < y.recno : x.index < y.index;
                     });
@@ -118,25 +120,43 @@ private:
                 }
                 byte = 0;
             }
+            if (n < kSmall) {
+                // Only runs that tie on all 8 bytes read more of their keys.
+                std::sort(a, a + n, [](const SortItem& x, const SortItem& y) { return x.prefix < y.prefix; });
+                for (size_t i = 0; i < n;) {
+                    size_t j = i + 1;
+                    while (j < n && a[j].prefix == a[i].prefix) ++j;
+                    if (j - i > 1) sortRange(a + i, j - i, depth, 8);
+                    i = j;
+                }
+                return;
+            }
+            // Skip the bytes every item shares (padding, common words, equal keys) in one pass.
+            uint64_t diff = 0;
+            for (size_t i = 1; i < n; ++i) diff |= a[i].prefix ^ a[0].prefix;
+            if (diff == 0) {
+                byte = 8;
+                continue;
+            }
+            byte = std::countl_zero(diff) / 8;
             const int shift = 56 - 8 * byte;
-            uint32_t count[256] = {};
-            for (size_t i = 0; i < n; ++i) ++count[(a[i].prefix >> shift) & 0xFF];
+            // Bucket bounds live in a table indexed by key position, which only grows down the
+            // recursion, so the stack stays small whatever the keys.
+            uint32_t* bound = bounds_.data() + (depth + byte) * 257;
             ++byte;
-            if (count[(a[0].prefix >> shift) & 0xFF] == n) continue;  // all share this byte
-
-            uint32_t start[256];
-            uint32_t sum = 0;
+            uint32_t* const count = count_;
+            std::fill(count, count + 256, 0u);
+            for (size_t i = 0; i < n; ++i) ++count[(a[i].prefix >> shift) & 0xFF];
+            bound[0] = 0;
             for (int d = 0; d < 256; ++d) {
-                start[d] = sum;
-                sum += count[d];
+                bound[d + 1] = bound[d] + count[d];
+                count[d] = bound[d];  // becomes the fill position
             }
             SortItem* out = tmp_.data();
-            uint32_t pos[256];
-            std::memcpy(pos, start, sizeof pos);
-            for (size_t i = 0; i < n; ++i) out[pos[(a[i].prefix >> shift) & 0xFF]++] = a[i];
+            for (size_t i = 0; i < n; ++i) out[count[(a[i].prefix >> shift) & 0xFF]++] = a[i];
             std::memcpy(a, out, n * sizeof(SortItem));
             for (int d = 0; d < 256; ++d)
-                if (count[d] > 1) sortRange(a + start[d], count[d], depth, byte);
+                if (bound[d + 1] - bound[d] > 1) sortRange(a + bound[d], bound[d + 1] - bound[d], depth, byte);
             return;
         }
     }
@@ -144,6 +164,8 @@ private:
     const unsigned char* keys_;
     size_t keySize_;
     std::vector<SortItem> tmp_;
+    std::vector<uint32_t> bounds_;
+    uint32_t count_[256];
 };
 
 std::vector<SortItem> sortedEntries(const NtxBuildInput& in) {
@@ -164,8 +186,6 @@ public:
         blank_.assign(tableEnd_, 0);
         for (uint32_t i = 0; i <= maxItems_; ++i) put16(blank_.data() + 2 + 2 * i, tableEnd_ + i * itemSize_);
     }
-
-    uint16_t maxItems() const { return maxItems_; }
 
     // Number of pages, header included.
     static uint64_t pageCount(size_t keys, uint32_t maxItems) {

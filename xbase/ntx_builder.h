@@ -19,7 +19,8 @@ struct NtxBuildInput {
 // Sorts the keys (bytes unsigned, then ascending record number) and writes the tree bottom-up
 // (never key by key), with the right edge rebalanced. The file is written under a temporary name
 // in the same folder and renamed onto `path`, so no reader ever sees it half-written.
-// Throws Error naming the file on any I/O failure; the temporary file is removed.
+// Throws Error naming the file on any I/O failure (the temporary file is removed), and before
+// touching the disk when an expression is longer than 255 characters or the key size is not 1..256.
 void buildNtx(const std::string& path, const NtxBuildInput& input);
 
 }  // namespace xbase

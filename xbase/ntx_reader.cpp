@@ -63,7 +63,8 @@ struct NtxReader::Impl {
         h.descending = data[ntx::kOffsetDescend] != 0;
         h.keyExpression = expressionAt(ntx::kOffsetKeyExpression, "expressão de chave");
         // The FOR text is meaningful only with the flag; older files leave garbage there.
-        if (h.signature == ntx::kSignatureFor) h.forExpression = expressionAt(ntx::kOffsetForExpression, "condição FOR");
+        if (h.signature == ntx::kSignatureFor)
+            h.forExpression = expressionAt(ntx::kOffsetForExpression, "condição FOR");
     }
 };
 
@@ -80,7 +81,7 @@ NtxReader::NtxReader(const std::string& path) : impl_(new Impl) {
         }
         impl_->size = static_cast<size_t>(st.st_size);
         if (impl_->size >= 2 * ntx::kPageSize && impl_->size % ntx::kPageSize == 0) {
-            void* m = ::mmap(nullptr, impl_->size, PROT_READ, MAP_SHARED, fd, 0);
+            void* m = ::mmap(nullptr, impl_->size, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
             const int err = errno;
             ::close(fd);
             if (m == MAP_FAILED) throw Error("Não foi possível abrir o índice " + path + ": " + std::strerror(err));
@@ -170,17 +171,32 @@ void NtxReader::readAll(std::vector<uint32_t>& recnos, std::vector<const char*>&
         }
     };
 
-    enter(f.header.root, 0);
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.next > top.n) {
-            stack.pop_back();
-            childDone();
-            continue;
+    auto walk = [&] {
+        enter(f.header.root, 0);
+        while (!stack.empty()) {
+            Frame& top = stack.back();
+            if (top.next > top.n) {
+                stack.pop_back();
+                childDone();
+                continue;
+            }
+            const uint32_t child = get32(slotAt(top.page, top.next));
+            if (child == 0) f.damaged("filho ausente em página interna");
+            if (top.next < top.n) {
+                // The next sibling is read right after this one; start loading it now.
+                const uint32_t after = get32(slotAt(top.page, top.next + 1));
+                if (after <= f.size - ntx::kPageSize)
+                    for (uint32_t line = 0; line < ntx::kPageSize; line += 64) __builtin_prefetch(data + after + line);
+            }
+            enter(child, top.depth + 1);
         }
-        const uint32_t child = get32(slotAt(top.page, top.next));
-        if (child == 0) f.damaged("filho ausente em página interna");
-        enter(child, top.depth + 1);
+    };
+    try {
+        walk();
+    } catch (...) {
+        recnos.clear();  // no half result from a damaged file
+        keys.clear();
+        throw;
     }
 }
 

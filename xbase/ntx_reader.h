@@ -29,7 +29,8 @@ public:
     const NtxHeader& header() const;
     // All entries in index order: record numbers and pointers to their keys (keySize bytes each,
     // inside the mapping, valid while the reader lives). Throws Error on a damaged tree
-    // (offsets outside the file, bad counts, loops, leaves at different depths).
+    // (offsets outside the file, bad counts, loops, leaves at different depths) and then leaves
+    // both vectors empty.
     void readAll(std::vector<uint32_t>& recnos, std::vector<const char*>& keys) const;
 
 private:

@@ -27,6 +27,9 @@ inline unsigned char foldCase(unsigned char c) {
     return c;
 }
 
+// How many records ahead a scan asks for: each record of a wide table lies on another page.
+constexpr uint32_t kReadAhead = 16;
+
 std::string_view trimRight(std::string_view s) {
     size_t end = s.find_last_not_of(' ');
     return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
@@ -237,17 +240,32 @@ struct Table::Impl {
             return true;
         }
         double number = numeric ? parseNumber(value) : 0;
+        auto hit = [&](uint32_t recno) {
+            const uint8_t* rec = file.record(recno);
+            return numeric ? numberValue(rec, f) == number : matchesText(rawField(rec, f), value, options);
+        };
+        // The head of the view is walked in order; past it, records are tested in file order,
+        // which reads the table sequentially, and the first match in view order is then picked.
+        constexpr uint32_t kHead = 4096;
         uint32_t n = viewSize();
-        for (uint32_t i = 0; i < n; ++i) {
-            const uint8_t* rec = file.record(viewRecno(i));
-            bool hit = numeric ? numberValue(rec, f) == number : matchesText(rawField(rec, f), value, options);
-            if (hit) {
-                placeAt(i);
-                moved();
-                return true;
+        int64_t found = -1;
+        for (uint32_t i = 0; i < std::min(n, kHead) && found < 0; ++i)
+            if (hit(viewRecno(i))) found = i;
+        if (found < 0 && n > kHead) {
+            std::vector<uint8_t> matches(size_t(file.recordCount()) + 1, 0);
+            bool any = false;
+            const uint32_t count = file.recordCount();
+            for (uint32_t r = 1; r <= count; ++r) {
+                if (r + kReadAhead <= count) __builtin_prefetch(file.record(r + kReadAhead) + f.offset);
+                if (hit(r)) matches[r] = 1, any = true;
             }
+            for (uint32_t i = kHead; any && i < n && found < 0; ++i)
+                if (matches[viewRecno(i)]) found = i;
         }
-        return false;
+        if (found < 0) return false;
+        placeAt(static_cast<uint32_t>(found));
+        moved();
+        return true;
     }
 
     void attach(std::unique_ptr<Order> o) {
@@ -403,7 +421,10 @@ int Table::query(std::string_view expression) {
             throw ExpressionError("Expressão \"" + std::string(expression) + "\" não é lógica");
         uint32_t n = d.file.recordCount();
         std::vector<uint8_t> match(size_t(n) + 1, 0);
-        for (uint32_t r = 1; r <= n; ++r) match[r] = condition.evalLogical(d.file.record(r), r) ? 1 : 0;
+        for (uint32_t r = 1; r <= n; ++r) {
+            if (r + kReadAhead <= n) condition.prefetch(d.file.record(r + kReadAhead));
+            match[r] = condition.evalLogical(d.file.record(r), r) ? 1 : 0;
+        }
         d.queryMatch = std::move(match);
         d.queryText = std::string(expression);
         d.hasQuery = true;

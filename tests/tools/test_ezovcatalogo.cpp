@@ -24,8 +24,7 @@ struct Execucao {
 
 // Runs the tool with `argumentos` (already quoted for the shell).
 Execucao executar(const TempDir& dir, const std::string& argumentos) {
-    const char* bin = std::getenv("EZOV_BIN_DIR");
-    std::string ferramenta = std::string(bin ? bin : ".") + "/tools/ezovcatalogo";
+    std::string ferramenta = std::string(EZOV_BIN_DIR) + "/tools/ezovcatalogo";
     std::string arquivoErros = dir.file("stderr.txt");
     std::string comando = "'" + ferramenta + "' " + argumentos + " 2>'" + arquivoErros + "' </dev/null";
     Execucao r;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -88,18 +89,20 @@ struct KeySet {
     }
 };
 
-// Random keys with many duplicates, long shared prefixes and bytes above 0x7F; record numbers
-// shuffled so equal keys do not arrive in record order.
-KeySet randomKeys(uint16_t keySize, size_t count, uint32_t seed) {
+// Random keys drawn from `distinct` values (so with many duplicates): a third fully random,
+// a third sharing a 9-byte start, a third equal but for the last two bytes; bytes above 0x7F
+// included. Record numbers are shuffled so equal keys do not arrive in record order.
+KeySet randomKeys(uint16_t keySize, size_t count, uint32_t seed, size_t distinct = 0) {
     std::mt19937 rng(seed);
-    const size_t distinct = std::max<size_t>(1, count / 4);
+    if (distinct == 0) distinct = std::max<size_t>(1, count / 4);
+    const char alphabet[] = "AB\xC7\xE3 z09";
     std::vector<std::string> pool;
     for (size_t i = 0; i < distinct; ++i) {
-        std::string k(keySize, ' ');
-        const bool sharedPrefix = rng() % 2 == 0;
+        std::string k(keySize, 'Q');
+        const unsigned kind = rng() % 3;
         for (size_t j = 0; j < keySize; ++j) {
-            if (sharedPrefix && j < 9) k[j] = "REMEDIO X"[j];
-            else k[j] = static_cast<char>("AB\xC7\xE3 z09"[rng() % 8]);
+            if (kind == 1 && j < 9) k[j] = "REMEDIO X"[j];
+            else if (kind != 2 || j + 2 >= keySize) k[j] = alphabet[rng() % 8];
         }
         pool.push_back(k);
     }
@@ -110,6 +113,18 @@ KeySet randomKeys(uint16_t keySize, size_t count, uint32_t seed) {
     std::shuffle(recnos.begin(), recnos.end(), rng);
     for (size_t i = 0; i < count; ++i) ks.add(pool[rng() % pool.size()], recnos[i]);
     return ks;
+}
+
+// The same entries ordered by key, ties left in input order or put in record order.
+KeySet presorted(const KeySet& ks, bool tiesByRecno) {
+    std::vector<std::pair<std::string, uint32_t>> rows;
+    for (size_t i = 0; i < ks.size(); ++i) rows.emplace_back(ks.key(i), ks.recnos[i]);
+    if (tiesByRecno) std::sort(rows.begin(), rows.end());
+    else std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    KeySet out;
+    out.keySize = ks.keySize;
+    for (const auto& [k, r] : rows) out.add(k, r);
+    return out;
 }
 
 std::vector<std::pair<std::string, uint32_t>> readBack(const std::string& path) {
@@ -237,19 +252,32 @@ TEST(NtxBuild, RoundTripOrderAndShape) {
     struct Case {
         uint16_t keySize;
         size_t count;
+        size_t distinct = 0;  // 0: about count / 4
+        enum { Shuffled, ByKey, ByKeyAndRecno, AllButLastTwo } input = Shuffled;
     };
     const auto m = [](uint16_t k) { return static_cast<size_t>(xbase::ntx::maxItemsFor(k)); };
     const Case cases[] = {
-        {10, 0},         {10, 1},           {10, m(10)},       {10, m(10) + 1},     {10, 2 * m(10) + 1},
-        {10, 2 * m(10) + 2}, {10, 3000},    {3, 4000},         {1, 500},            {256, 1},
-        {256, 2},        {256, 3},          {256, 7},          {256, 2500},         {120, m(120)},
-        {120, m(120) + 1}, {120, 100000},   {8, 20000},        {9, 5000},           {40, 99999},
+        // Tree shapes around one page, two pages and the right-edge repair.
+        {10, 0}, {10, 1}, {10, m(10)}, {10, m(10) + 1}, {10, 2 * m(10) + 1}, {10, 2 * m(10) + 2},
+        {120, m(120)}, {120, m(120) + 1}, {256, 1}, {256, 2}, {256, 3}, {256, 7}, {256, 2500},
+        // Key sizes around the 8-byte sort prefix, big groups of equal keys, sorted input.
+        {1, 500}, {3, 4000}, {8, 20000}, {9, 5000}, {10, 3000, 3}, {17, 8000, 40}, {40, 99999},
+        {120, 100000}, {120, 100000, 300}, {64, 5000, 0, Case::ByKeyAndRecno}, {64, 5000, 5, Case::ByKeyAndRecno},
+        {64, 5000, 5, Case::ByKey}, {64, 5000, 0, Case::AllButLastTwo},
     };
     TempDir dir;
     uint32_t seed = 1;
     for (const Case& c : cases) {
-        SCOPED_TRACE("keySize " + std::to_string(c.keySize) + ", " + std::to_string(c.count) + " keys");
-        const KeySet ks = randomKeys(c.keySize, c.count, seed++);
+        SCOPED_TRACE("keySize " + std::to_string(c.keySize) + ", " + std::to_string(c.count) + " keys, " +
+                     std::to_string(c.distinct) + " distinct, input order " + std::to_string(c.input));
+        KeySet ks = randomKeys(c.keySize, c.count, seed++, c.distinct);
+        if (c.input != Case::Shuffled) ks = presorted(ks, c.input != Case::ByKey);
+        if (c.input == Case::AllButLastTwo) {
+            const size_t n = ks.size();
+            std::swap_ranges(ks.bytes.begin() + (n - 2) * c.keySize, ks.bytes.begin() + (n - 1) * c.keySize,
+                             ks.bytes.begin() + (n - 1) * c.keySize);
+            std::swap(ks.recnos[n - 2], ks.recnos[n - 1]);
+        }
         const std::string path = dir.file("i" + std::to_string(seed) + ".ntx");
         xbase::buildNtx(path, ks.input());
         ShapeChecker(path).check(c.count);
@@ -422,14 +450,19 @@ TEST(NtxReader, DamagedFilesThrow) {
         damage(b);
         const std::string path = dir.file("ruim.ntx");
         writeBytes(path, b);
+        std::vector<uint32_t> recnos;
+        std::vector<const char*> keys;
+        bool opened = false;
         try {
             NtxReader reader(path);
-            std::vector<uint32_t> recnos;
-            std::vector<const char*> keys;
+            opened = true;
             reader.readAll(recnos, keys);
             ADD_FAILURE() << "no error";
         } catch (const xbase::Error& e) {
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+        if (opened) {
+            EXPECT_TRUE(recnos.empty() && keys.empty()) << "partial result kept";
         }
     }
 }
