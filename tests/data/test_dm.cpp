@@ -153,8 +153,9 @@ TEST_F(ModuloDados, LaterStartsAttachAndRebuildOnlyWhatIsMissingOrUnsound) {
     EXPECT_EQ(depois.size(), 23u);
     for (const auto& [nome, inode] : depois) {
         bool refeito = nome == apagado || nome == cortado || nome == alheio;
-        if (!refeito) EXPECT_EQ(inode, mexidos[nome]) << nome;
-        if (nome != apagado) EXPECT_EQ(inode != mexidos[nome], refeito) << nome;
+        if (nome != apagado) {
+            EXPECT_EQ(inode != mexidos[nome], refeito) << nome;
+        }
     }
     EXPECT_EQ(dm->ApolloTableZovBal->orderInfo(dm->ordem("10")).keyExpression, "CODBAR");
 }
