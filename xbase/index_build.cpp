@@ -1,6 +1,10 @@
 #include "xbase/index_build.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <thread>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -61,32 +65,60 @@ struct KeyColumn {
 
     const char* key(uint32_t recno) const { return &keys[size_t(recno - 1) * keySize]; }
 
-    // Sorts on an 8-byte big-endian prefix first, so most comparisons never touch the key bytes.
     void sort(uint32_t count) {
-        struct Item {
-            uint64_t prefix;
-            uint32_t recno;
-        };
-        std::vector<Item> items(count);
-        for (uint32_t r = 1; r <= count; ++r) {
-            const unsigned char* k = reinterpret_cast<const unsigned char*>(key(r));
-            uint64_t p = 0;
-            for (int i = 0; i < 8; ++i) p = (p << 8) | (i < keySize ? k[i] : 0);
-            items[r - 1] = Item{p, r};
-        }
-        size_t rest = keySize > 8 ? keySize - 8u : 0;
-        std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-            if (a.prefix != b.prefix) return a.prefix < b.prefix;
-            if (rest) {
-                int c = std::memcmp(key(a.recno) + 8, key(b.recno) + 8, rest);
-                if (c != 0) return c < 0;
-            }
-            return a.recno < b.recno;
-        });
-        sorted.resize(count);
-        for (uint32_t i = 0; i < count; ++i) sorted[i] = items[i].recno;
+        std::vector<uint32_t> recnos(count);
+        for (uint32_t r = 0; r < count; ++r) recnos[r] = r + 1;
+        sorted = sortKeys(keys.data(), recnos.data(), count, keySize);
+        for (uint32_t& position : sorted) ++position;  // positions become record numbers
     }
 };
+
+// Runs both tasks at once, here and on one more thread; rethrows the first failure after both end.
+void runBoth(const std::function<void()>& first, const std::function<void()>& second) {
+    std::exception_ptr failure;
+    std::thread other([&] {
+        try {
+            second();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    try {
+        first();
+    } catch (...) {
+        other.join();
+        throw;
+    }
+    other.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+// One pass over the table: the conditions' verdicts and the values of `keys`, then each key
+// column padded and sorted.
+void scanTable(const DbfFile& file, const std::vector<std::unique_ptr<Expression>>& conditions,
+               std::vector<std::vector<uint8_t>>& admitted, const std::vector<KeyColumn*>& keys) {
+    const uint32_t count = file.recordCount();
+    for (KeyColumn* k : keys) k->offsets.assign(1, 0);
+    constexpr uint32_t kReadAhead = 16;  // each record of a wide table lies on another page
+    for (uint32_t r = 1; r <= count; ++r) {
+        if (r + kReadAhead <= count) {
+            const uint8_t* ahead = file.record(r + kReadAhead);
+            for (const auto& c : conditions) c->prefetch(ahead);
+            for (KeyColumn* k : keys) k->expression.prefetch(ahead);
+        }
+        const uint8_t* rec = file.record(r);
+        for (size_t c = 0; c < conditions.size(); ++c) admitted[c][r] = conditions[c]->evalLogical(rec, r);
+        for (KeyColumn* k : keys) k->add(rec, r);
+    }
+    std::vector<uint8_t> blank = file.blankRecord();
+    for (KeyColumn* k : keys) {
+        k->add(blank.data(), count + 1);
+        size_t blankLength = k->offsets.back() - k->offsets[count];
+        k->offsets.pop_back();
+        k->pad(count, blankLength);
+        k->sort(count);
+    }
+}
 
 }  // namespace
 
@@ -114,51 +146,53 @@ void buildIndexFiles(const DbfFile& file, const std::vector<IndexRequest>& reque
         plan.emplace_back(k->second, c);
     }
 
-    uint32_t count = file.recordCount();
+    const uint32_t count = file.recordCount();
     std::vector<std::vector<uint8_t>> admitted(conditions.size(), std::vector<uint8_t>(size_t(count) + 1));
-    for (auto& k : keys) k->offsets.assign(1, 0);
-    constexpr uint32_t kReadAhead = 16;  // each record of a wide table lies on another page
-    for (uint32_t r = 1; r <= count; ++r) {
-        if (r + kReadAhead <= count) {
-            const uint8_t* ahead = file.record(r + kReadAhead);
-            for (const auto& c : conditions) c->prefetch(ahead);
-            for (const auto& k : keys) k->expression.prefetch(ahead);
-        }
-        const uint8_t* rec = file.record(r);
-        for (size_t c = 0; c < conditions.size(); ++c) admitted[c][r] = conditions[c]->evalLogical(rec, r);
-        for (auto& k : keys) k->add(rec, r);
-    }
-    std::vector<uint8_t> blank = file.blankRecord();
-    for (auto& k : keys) {
-        k->add(blank.data(), count + 1);
-        size_t blankLength = k->offsets.back() - k->offsets[count];
-        k->offsets.pop_back();
-        k->pad(count, blankLength);
-        k->sort(count);
-    }
 
-    std::vector<char> buffer;
-    std::vector<uint32_t> recnos;
-    for (size_t i = 0; i < requests.size(); ++i) {
-        const KeyColumn& k = *keys[plan[i].first];
-        const std::vector<uint8_t>* pass = plan[i].second < 0 ? nullptr : &admitted[plan[i].second];
-        buffer.clear();
-        recnos.clear();
-        for (uint32_t recno : k.sorted) {
-            if (pass && !(*pass)[recno]) continue;
-            buffer.insert(buffer.end(), k.key(recno), k.key(recno) + k.keySize);
-            recnos.push_back(recno);
-        }
-        NtxBuildInput input;
-        input.keyExpression = requests[i].keyExpression;
-        input.forExpression = requests[i].forExpression;
-        input.keySize = k.keySize;
-        input.keyDecimals = k.keyDecimals;
-        input.keys = buffer.data();
-        input.recnos = recnos.data();
-        input.count = recnos.size();
-        buildNtx(requests[i].path, input);
+    // Two passes over the table run at once: one evaluates the conditions and the cheaper keys,
+    // the other the rest, balanced by the length of their expressions.
+    std::vector<KeyColumn*> groups[2];
+    size_t cost[2] = {0, 0};
+    for (const auto& c : conditions) cost[0] += c->text().size();
+    std::vector<KeyColumn*> byCost;
+    for (auto& k : keys) byCost.push_back(k.get());
+    std::sort(byCost.begin(), byCost.end(), [](const KeyColumn* a, const KeyColumn* b) {
+        return a->expression.text().size() > b->expression.text().size();
+    });
+    for (KeyColumn* k : byCost) {
+        int g = cost[0] <= cost[1] ? 0 : 1;
+        groups[g].push_back(k);
+        cost[g] += k->expression.text().size() + 8;
     }
+    runBoth([&] { scanTable(file, conditions, admitted, groups[0]); },
+            [&] { scanTable(file, {}, admitted, groups[1]); });
+
+    std::atomic<size_t> next{0};
+    auto writeRequests = [&] {
+        std::vector<char> buffer;
+        std::vector<uint32_t> recnos;
+        for (size_t i = next++; i < requests.size(); i = next++) {
+            const KeyColumn& k = *keys[plan[i].first];
+            const std::vector<uint8_t>* pass = plan[i].second < 0 ? nullptr : &admitted[plan[i].second];
+            buffer.clear();
+            recnos.clear();
+            for (uint32_t recno : k.sorted) {
+                if (pass && !(*pass)[recno]) continue;
+                buffer.insert(buffer.end(), k.key(recno), k.key(recno) + k.keySize);
+                recnos.push_back(recno);
+            }
+            NtxBuildInput input;
+            input.keyExpression = requests[i].keyExpression;
+            input.forExpression = requests[i].forExpression;
+            input.keySize = k.keySize;
+            input.keyDecimals = k.keyDecimals;
+            input.keys = buffer.data();
+            input.recnos = recnos.data();
+            input.count = recnos.size();
+            buildNtx(requests[i].path, input);
+        }
+    };
+    runBoth(writeRequests, writeRequests);
 }
 
 }  // namespace xbase

@@ -411,6 +411,15 @@ void writeFileAtomically(const std::string& path, const char* data, size_t size)
 
 }  // namespace
 
+std::vector<uint32_t> sortKeys(const char* keys, const uint32_t* recnos, size_t count, uint16_t keySize) {
+    std::vector<SortItem> items(count);
+    for (size_t i = 0; i < count; ++i) items[i] = {0, recnos[i], static_cast<uint32_t>(i)};
+    KeySorter(reinterpret_cast<const unsigned char*>(keys), keySize).sort(items);
+    std::vector<uint32_t> order(count);
+    for (size_t i = 0; i < count; ++i) order[i] = items[i].index;
+    return order;
+}
+
 void buildNtx(const std::string& path, const NtxBuildInput& input) {
     checkExpression(path, input.keyExpression, "Expressão de chave");
     checkExpression(path, input.forExpression, "Condição FOR");

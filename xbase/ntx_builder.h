@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace xbase {
 
@@ -22,5 +23,9 @@ struct NtxBuildInput {
 // Throws Error naming the file on any I/O failure (the temporary file is removed), and before
 // touching the disk when an expression is longer than 255 characters or the key size is not 1..256.
 void buildNtx(const std::string& path, const NtxBuildInput& input);
+
+// The positions of `count` keys of keySize bytes in index order: bytes unsigned, then record
+// number. The same sort buildNtx uses, for callers that share one sort among several indexes.
+std::vector<uint32_t> sortKeys(const char* keys, const uint32_t* recnos, size_t count, uint16_t keySize);
 
 }  // namespace xbase
