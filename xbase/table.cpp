@@ -462,6 +462,7 @@ double Table::maxOf(std::string_view fieldName) const {
     uint32_t n = impl_->file.recordCount();
     double best = 0;
     for (uint32_t r = 1; r <= n; ++r) {
+        if (r + kReadAhead <= n) __builtin_prefetch(impl_->file.record(r + kReadAhead) + f.offset);
         double v = numberValue(impl_->file.record(r), f);
         if (r == 1 || v > best) best = v;
     }
