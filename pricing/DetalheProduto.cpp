@@ -1,0 +1,122 @@
+#include "pricing/DetalheProduto.h"
+
+#include "data/Crypt.h"
+#include "data/FormatoNumero.h"
+#include "data/Texto1252.h"
+#include "xbase/table.h"
+
+const char* const kTextosOpcoesIcms[12] = {"12 %", "17 %",  "17,5%", "18 %", "19%",   "19,5%",
+                                           "20%",  "20,5%", "21%",   "22%",  "22,5%", "23%"};
+
+namespace {
+
+const QString kSemPreco = QStringLiteral(" - ");
+
+int inteiro(const xbase::Table& t, const char* campo) { return static_cast<int>(t.fieldInt(campo)); }
+
+QString decifrado(const xbase::Table& t, const QString& campo) {
+    return deWindows1252(Crypt("D", t.fieldText(campo.toStdString())));
+}
+
+double numero(const QString& texto, const QString& campo, uint32_t registro) {
+    try {
+        return lerNumero(texto);
+    } catch (const std::exception& e) {
+        throw ErroPreco("Preço inválido no campo " + campo.toStdString() + " do registro " +
+                        std::to_string(registro) + ": " + e.what());
+    }
+}
+
+// The variation of the factory price and the editions since each change, from the texts read.
+void calcularHistorico(DetalheProduto& d, const xbase::Table& t, int edicaoAtual, double atual, double anterior) {
+    const int edAnt = inteiro(t, "ED_ANT");
+    if (edAnt == 0 || anterior == 0 || atual == 0) return;
+    if (anterior == atual)
+        d.PrecoAlteradoVariacaoPercentual = 0;
+    else if (anterior > atual)
+        d.PrecoAlteradoVariacaoPercentual = -((anterior - atual) / anterior * 100);
+    else
+        d.PrecoAlteradoVariacaoPercentual = -(100 - atual / anterior * 100);
+    d.mesesEdicaoAnterior = "(há " + QString::number(edicaoAtual - edAnt) + " mês/meses)";
+    d.mesesEdicao = "(há " + QString::number(edicaoAtual - inteiro(t, "EDICAO")) + " mês/meses)";
+}
+
+}  // namespace
+
+DetalheProduto calcularDetalhe(const xbase::Table& t, const ValoresEdicao& edicao, int opcaoGenerico, int opcaoFarma) {
+    DetalheProduto d;
+    const uint32_t registro = t.recNo();
+
+    // The line is read from the description exactly as stored, blanks included.
+    const std::string_view descricao = xbase::rawField(t.currentRecord(), t.field("DESCRICAO"));
+    d.generico = descricao.substr(0, 2) == "**";
+    d.textoLinha = d.generico ? "MEDICAMENTO GENÉRICO" : "LINHA: FARMA";
+    d.referencia = inteiro(t, "STREGESI") == 1;
+
+    const int atual = edicao.NumeroEdicaoAtual;
+    if (inteiro(t, "ED_INCLU") == atual) {
+        d.status = StatusEdicao::Novo;
+        d.textoStatus = "** NOVO **";
+        d.mesesEdicaoAnterior = "(** PRODUTO NOVO **)";
+    } else if (inteiro(t, "EDICAO") == atual) {
+        d.status = StatusEdicao::Alterado;
+        d.textoStatus = ">> ALTERADO <<";
+    } else {
+        d.textoStatus = "NÃO ALTERADO";
+    }
+    const int mudanca = inteiro(t, "STEDATUAL");
+    d.aumento = mudanca == 2;
+    d.reducao = mudanca == 3;
+
+    d.QtdeFrac = inteiro(t, "QTD_FRAC");
+    const int opcao = d.generico ? opcaoGenerico : opcaoFarma;
+    if (opcao < 0 || opcao > 11)
+        throw ErroPreco("Alíquota de ICMS não configurada para a linha " +
+                        std::string(d.generico ? "GENÉRICO" : "FARMA"));
+    d.textoIcms = kTextosOpcoesIcms[opcao];
+    if (opcao >= edicao.ListaDeIcms.size() || edicao.ListaDeIcms[opcao].isEmpty())
+        throw ErroPreco("A edição não traz a alíquota da opção " + std::string(kTextosOpcoesIcms[opcao]) +
+                        " (posição " + std::to_string(opcao + 1) + " da lista de alíquotas)");
+    const QString codigo = edicao.ListaDeIcms[opcao];
+    d.PrecoCustoUnCrip = decifrado(t, "PRCF" + codigo);
+    d.PrecoVendaUnCrip = decifrado(t, "PRC" + codigo);
+    d.AntPrecoCustoUnCrip = decifrado(t, "PRCF" + codigo + "ANT");
+    d.AntPrecoVendaUnCrip = decifrado(t, "PRC" + codigo + "ANT");
+
+    const double custo = numero(d.PrecoCustoUnCrip, "PRCF" + codigo, registro);
+    const double venda = numero(d.PrecoVendaUnCrip, "PRC" + codigo, registro);
+    const double antCusto = numero(d.AntPrecoCustoUnCrip, "PRCF" + codigo + "ANT", registro);
+    const double antVenda = numero(d.AntPrecoVendaUnCrip, "PRC" + codigo + "ANT", registro);
+    if (d.QtdeFrac > 0) {
+        d.PrecoCustoFracaoUnCrip = textoNumero(custo / d.QtdeFrac);
+        d.PrecoVendaFracaoUnCrip = textoNumero(venda / d.QtdeFrac);
+        d.AntPrecoCustoFracaoUnCrip = textoNumero(antCusto / d.QtdeFrac);
+        d.AntPrecoVendaFracaoUnCrip = textoNumero(antVenda / d.QtdeFrac);
+    }
+    auto mostrar = [](const QString& texto) { return formatarMoeda(lerNumero(texto)); };
+    d.fabricante = mostrar(d.PrecoCustoUnCrip);
+    d.fabricanteFracao = mostrar(d.PrecoCustoFracaoUnCrip);
+    d.consumidor = mostrar(d.PrecoVendaUnCrip);
+    d.consumidorFracao = mostrar(d.PrecoVendaFracaoUnCrip);
+    d.antFabricante = mostrar(d.AntPrecoCustoUnCrip);
+    d.antFabricanteFracao = mostrar(d.AntPrecoCustoFracaoUnCrip);
+    d.antConsumidor = mostrar(d.AntPrecoVendaUnCrip);
+    d.antConsumidorFracao = mostrar(d.AntPrecoVendaFracaoUnCrip);
+
+    calcularHistorico(d, t, atual, custo, antCusto);
+    d.variacao = formatarMoeda(d.PrecoAlteradoVariacaoPercentual);
+    if (d.PrecoAlteradoVariacaoPercentual != 0) d.direcaoVariacao = custo > antCusto ? "(** AUMENTO **)" : "(** REDUÇÃO **)";
+
+    const int tabela = inteiro(t, "TABELA"), tipo = inteiro(t, "TIPO");
+    d.regime = tabela == 0 ? "MONITORADO" : tabela == 1 ? "LIBERADO" : " - ";
+    const bool listaConhecida = tipo >= 0 && tipo <= 2;
+    if (listaConhecida) d.lista = tipo == 0 ? "POSITIVA" : tipo == 1 ? "NEGATIVA" : "NEUTRA";
+    bool suprimirConsumidor = false;
+    if (tabela == 0 && !listaConhecida) {
+        d.lista = kSemPreco;
+        suprimirConsumidor = true;
+    }
+    if (tabela != 0 && d.consumidor == "0,00") suprimirConsumidor = true;
+    if (suprimirConsumidor) d.consumidor = d.consumidorFracao = d.antConsumidor = d.antConsumidorFracao = kSemPreco;
+    return d;
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include "data/UnitDMZovBalanco.h"
+
+namespace xbase {
+class Table;
+}
+
+// The twelve ICMS options, by index, as the screen writes them.
+extern const char* const kTextosOpcoesIcms[12];
+
+enum class StatusEdicao { Novo, Alterado, NaoAlterado };
+
+// Everything the product detail shows for one product, worked out from its record, the edition
+// values and the pharmacy's ICMS options; the widgets only copy it.
+struct DetalheProduto {
+    // First tab.
+    bool generico = false;  // "**" starts the description as stored
+    QString textoLinha;
+    bool referencia = false;
+    StatusEdicao status = StatusEdicao::NaoAlterado;
+    QString textoStatus;
+    bool aumento = false;
+    bool reducao = false;
+    QString textoIcms;
+    QString regime;
+
+    // Deciphered and derived prices, as texts with a decimal comma.
+    int QtdeFrac = 0;
+    QString PrecoCustoUnCrip = "0,00", PrecoCustoFracaoUnCrip = "0,00";
+    QString PrecoVendaUnCrip = "0,00", PrecoVendaFracaoUnCrip = "0,00";
+    QString AntPrecoCustoUnCrip = "0,00", AntPrecoCustoFracaoUnCrip = "0,00";
+    QString AntPrecoVendaUnCrip = "0,00", AntPrecoVendaFracaoUnCrip = "0,00";
+
+    // The eight price slots as shown: current and previous, factory and consumer, pack and fraction.
+    QString fabricante, fabricanteFracao, consumidor, consumidorFracao;
+    QString antFabricante, antFabricanteFracao, antConsumidor, antConsumidorFracao;
+
+    // History tab: empty texts are hidden labels.
+    double PrecoAlteradoVariacaoPercentual = 0;
+    QString variacao = "0,00";
+    QString direcaoVariacao;
+    QString mesesEdicao;
+    QString mesesEdicaoAnterior;
+
+    // List tab.
+    QString lista;
+};
+
+// A product whose prices cannot be shown: a missing rate code or a price that is not a number.
+class ErroPreco : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The detail of the product table's current record. `opcaoGenerico` and `opcaoFarma` are the ICMS
+// option indexes of the two lines. Throws ErroPreco naming the option or the field at fault.
+DetalheProduto calcularDetalhe(const xbase::Table& produtos, const ValoresEdicao& edicao, int opcaoGenerico,
+                               int opcaoFarma);
