@@ -1,0 +1,423 @@
+#include "app/UnitPrincipal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "app/ModeloGradeProdutos.h"
+#include "data/Aguarde.h"
+#include "data/Crypt.h"
+#include "data/ServicoMensagens.h"
+#include "data/Texto1252.h"
+#include "data/UnitDMZovBalanco.h"
+
+TFormPrincipal* FormPrincipal = nullptr;
+
+namespace {
+
+const QColor kPrata(192, 192, 192);
+const QColor kAzulCeu(166, 202, 240);
+const QColor kGrena(128, 0, 0);
+
+QString decifrar(const QVariant& valor) { return deWindows1252(Crypt("D", paraWindows1252(valor.toString()))); }
+
+// "0" is how the configuration says that a document is absent.
+bool documentoPresente(const QString& texto) { return !texto.isEmpty() && texto != QLatin1String("0"); }
+
+xbase::Table* tabelaProdutos() {
+    return DataModuleZovBalanco ? DataModuleZovBalanco->ApolloTableZovBal.get() : nullptr;
+}
+
+QWidget* area(const QString& nome, int altura, QWidget* pai) {
+    auto* w = new QWidget(pai);
+    w->setObjectName(nome);
+    w->setFixedHeight(altura);
+    return w;
+}
+
+}  // namespace
+
+QString formatarDocumento(const QString& digitos, const QString& mascara) {
+    const QString preenchido = digitos.rightJustified(static_cast<int>(mascara.count(QLatin1Char('0'))), '0');
+    QString r;
+    qsizetype i = 0;
+    for (QChar m : mascara) {
+        if (m == QLatin1Char('0'))
+            r += i < preenchido.size() ? preenchido[i++] : QLatin1Char(' ');
+        else
+            r += m;
+    }
+    return r;
+}
+
+TFormPrincipal::TFormPrincipal(QWidget* parent) : QMainWindow(parent) {
+    FormPrincipal = this;
+    IniciandoSistema = false;
+    setObjectName(QStringLiteral("FormPrincipal"));
+    setWindowTitle(QStringLiteral("VELTRANOS Digital"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    montarMenu();
+
+    auto* cliente = new QWidget(this);
+    cliente->setObjectName(QStringLiteral("AreaCliente"));
+    cliente->setFixedSize(1008, 712);
+    cliente->setAutoFillBackground(true);
+    QPalette prata = cliente->palette();
+    prata.setColor(QPalette::Window, kPrata);
+    cliente->setPalette(prata);
+    setCentralWidget(cliente);
+
+    PanelEdicaoAtual = new QLabel(cliente);
+    PanelEdicaoAtual->setObjectName(QStringLiteral("PanelEdicaoAtual"));
+    PanelEdicaoAtual->setFixedHeight(24);
+    PanelEdicaoAtual->setAlignment(Qt::AlignCenter);
+    PanelEdicaoAtual->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    QFont arial(QStringLiteral("Arial"), 11);
+    arial.setBold(true);
+    PanelEdicaoAtual->setFont(arial);
+    QPalette grena = PanelEdicaoAtual->palette();
+    grena.setColor(QPalette::WindowText, kGrena);
+    PanelEdicaoAtual->setPalette(grena);
+
+    PageControlPrincipal = new QTabWidget(cliente);
+    PageControlPrincipal->setObjectName(QStringLiteral("PageControlPrincipal"));
+    PageControlPrincipal->setFixedWidth(892);
+    TabSheetVisualizacao = new QWidget;
+    TabSheetExportarPrecos = new QWidget;
+    TabSheetImpressao = new QWidget;
+    TabSheetConfiguracao = new QWidget;
+    const std::pair<QWidget*, const char*> paginas[] = {
+        {TabSheetVisualizacao, "TabSheetVisualizacao"},
+        {TabSheetExportarPrecos, "TabSheetExportarPrecos"},
+        {TabSheetImpressao, "TabSheetImpressao"},
+        {TabSheetConfiguracao, "TabSheetConfiguracao"},
+    };
+    const QString titulos[] = {QStringLiteral("< F2 - Visualização >"), QStringLiteral("< F3 - Exportar Preços >"),
+                               QStringLiteral("< F4 - Impressão >"), QStringLiteral("< F11 - Configuração >")};
+    for (int i = 0; i < 4; ++i) {
+        paginas[i].first->setObjectName(QLatin1String(paginas[i].second));
+        PageControlPrincipal->addTab(paginas[i].first, titulos[i]);
+    }
+    montarPaginaVisualizacao();
+    connect(PageControlPrincipal, &QTabWidget::currentChanged, this, [this] {
+        if (!trocandoPorCodigo_) PageControlPrincipalChange();
+    });
+
+    PanelPublicidade = new QFrame(cliente);
+    PanelPublicidade->setObjectName(QStringLiteral("PanelPublicidade"));
+    PanelPublicidade->setFixedWidth(116);
+    PanelRodape = new QFrame(cliente);
+    PanelRodape->setObjectName(QStringLiteral("PanelRodape"));
+    PanelRodape->setFixedHeight(26);
+    PanelRodape->setToolTip(QStringLiteral("Acesse VELTRANOS na Internet: Site, Blog, Facebook."));
+    for (QFrame* azul : {PanelPublicidade, PanelRodape}) {
+        azul->setAutoFillBackground(true);
+        QPalette p = azul->palette();
+        p.setColor(QPalette::Window, kAzulCeu);
+        azul->setPalette(p);
+    }
+
+    auto* meio = new QHBoxLayout;
+    meio->setContentsMargins(0, 0, 0, 0);
+    meio->setSpacing(0);
+    meio->addWidget(PageControlPrincipal);
+    meio->addWidget(PanelPublicidade);
+    auto* coluna = new QVBoxLayout(cliente);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+    coluna->addWidget(PanelEdicaoAtual);
+    coluna->addLayout(meio, 1);
+    coluna->addWidget(PanelRodape);
+
+    // The client area is 1008 x 712 below the menu, and the window keeps that size.
+    setFixedSize(1008, 712 + MainMenu1->sizeHint().height());
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        move(tela->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+
+    // Every key of the window passes here before its focused control.
+    qApp->installEventFilter(this);
+}
+
+TFormPrincipal::~TFormPrincipal() {
+    if (FormPrincipal == this) FormPrincipal = nullptr;
+}
+
+void TFormPrincipal::montarMenu() {
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    setMenuBar(MainMenu1);
+    auto item = [this](const char* nome, const QString& texto, std::function<void()> acao) {
+        QAction* a = MainMenu1->addAction(texto);
+        a->setObjectName(QLatin1String(nome));
+        connect(a, &QAction::triggered, this, std::move(acao));
+        return a;
+    };
+    MenuTelaInicial = item("MenuTelaInicial", QStringLiteral("< F2 - Tela inicial >"), [this] { MudarPagina(0); });
+    MenuExportarPrecos =
+        item("MenuExportarPrecos", QStringLiteral("< F3 - Exportar Preços >"), [this] { MudarPagina(1); });
+    MenuExportarPrecos->setVisible(false);
+    MenuImpressao = item("MenuImpressao", QStringLiteral("< F4 - Impressão >"), [this] { MudarPagina(2); });
+    MenuConfiguracao = item("MenuConfiguracao", QStringLiteral("< F11 - Configuração >"), [this] { MudarPagina(3); });
+    MenuSair = item("MenuSair", QStringLiteral("< F12 - Sair >"), [this] { close(); });
+    MenuSobre = item("MenuSobre", QStringLiteral("< Sobre >"), [this] { ExibirSejaBemVindo(); });
+    MenuSobre->setToolTip(QStringLiteral("Sobre o Guia Digital VELTRANOS"));
+    MenuSobre->setStatusTip(MenuSobre->toolTip());
+}
+
+void TFormPrincipal::montarPaginaVisualizacao() {
+    PanelDrogaria = new QLabel(QStringLiteral("RAZAO SOCIAL"), TabSheetVisualizacao);
+    PanelDrogaria->setObjectName(QStringLiteral("PanelDrogaria"));
+    PanelDrogaria->setFixedHeight(24);
+    PanelDrogaria->setAlignment(Qt::AlignCenter);
+    PanelDrogaria->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    QFont negrito = PanelDrogaria->font();
+    negrito.setBold(true);
+    PanelDrogaria->setFont(negrito);
+
+    AreaPesquisa = area(QStringLiteral("AreaPesquisa"), 96, TabSheetVisualizacao);
+    DBGridProdutos = new GradeProdutos(tabelaProdutos, TabSheetVisualizacao);
+    AreaDetalhe = area(QStringLiteral("AreaDetalhe"), 220, TabSheetVisualizacao);
+    AreaBotoesFiltro = area(QStringLiteral("AreaBotoesFiltro"), 64, TabSheetVisualizacao);
+
+    auto* coluna = new QVBoxLayout(TabSheetVisualizacao);
+    coluna->setContentsMargins(2, 2, 2, 2);
+    coluna->setSpacing(2);
+    coluna->addWidget(PanelDrogaria);
+    coluna->addWidget(AreaPesquisa);
+    coluna->addWidget(DBGridProdutos, 1);
+    coluna->addWidget(AreaDetalhe);
+    coluna->addWidget(AreaBotoesFiltro);
+}
+
+void TFormPrincipal::ligarDados() {
+    TDataModuleZovBalanco* dm = DataModuleZovBalanco;
+    if (!dm) return;
+    dm->ouvintesMovimento.push_back([grade = QPointer<GradeProdutos>(DBGridProdutos)] {
+        if (grade) grade->acompanharCursor();
+    });
+    dm->AtualizarDadosProduto = [eu = QPointer<TFormPrincipal>(this)] {
+        if (eu) eu->AtualizarDadosProduto();
+    };
+    DBGridProdutos->acompanharCursor();
+}
+
+void TFormPrincipal::FormShow() {
+    if (iniciada_) return;
+    iniciada_ = true;
+    ligarDados();
+
+    // 1
+    IniciarPublicidade();
+    isPesquisaCodBar = false;
+    FiltroAtivo = false;
+
+    // 2
+    const ValoresEdicao semEdicao;
+    const ValoresEdicao& edicao = DataModuleZovBalanco ? DataModuleZovBalanco->edicao() : semEdicao;
+    const QString numeroMes = QString::number(edicao.NumeroEdicaoAtual) + " - " + edicao.MesEdicaoAtual;
+    setWindowTitle(QStringLiteral("VELTRANOS Digital - Preços de Medicamentos - vrs. ") + QStringLiteral(EZOV_VERSAO) +
+                   QStringLiteral(" - Edição: ") + numeroMes);
+    PanelEdicaoAtual->setText(QStringLiteral("Ed Atual: ") + numeroMes);
+
+    // 3
+    definirPagina(0);
+
+    // 4
+    if (!LerEmpresa()) return;
+
+    // 5: a failure of the data module's start-up ends the program here.
+    if (mensagens().encerramentoSolicitado()) {
+        close();
+        return;
+    }
+
+    // 6
+    if (!ConfigICMSLeitura()) return;
+
+    // 7
+    if (PercIcmsGenerico == -1 || PercIcmsFarma == -1) {
+        mensagens().beep();
+        mensagens().mensagem(
+            QStringLiteral("ATENÇÃO!!!\n\r\n\rAtualize na tela seguinte as informações sobre\n\r"
+                           "os percentuais de ICMS praticados em sua região."));
+        definirPagina(3);
+        ConfigLeitura();
+        PageControlPrincipalChange();
+    } else {
+        if (DataModuleZovBalanco) DataModuleZovBalanco->ExecutarAtualizarProdutos = true;
+        AtualizarDadosProduto();
+        DBGridProdutos->setFocus();
+    }
+}
+
+bool TFormPrincipal::LerEmpresa() {
+    TDataModuleZovBalanco* dm = DataModuleZovBalanco;
+    if (!dm) return true;
+    MostrarAguarde(QStringLiteral("Lendo as configurações... Aguarde..."));
+    try {
+        dm->AbrirConfiguracao();
+        ConfigLeitura();
+        const ConjuntoDadosMemoria& config = dm->ClientDataSetConfig;
+        if (!config.valor(0, "R").toString().trimmed().isEmpty()) {
+            const QString fantasia = decifrar(config.valor(0, "F"));
+            const QString cnpj = decifrar(config.valor(0, "CN")).trimmed();
+            const QString cpf = decifrar(config.valor(0, "CP")).trimmed();
+            textoNomeFantasia_ = fantasia;
+            if (documentoPresente(cpf)) {
+                textoIdentificacao_ = formatarDocumento(cpf, QStringLiteral("000.000.000-00"));
+                fCNPJClickConfig = cpf;
+            } else if (documentoPresente(cnpj)) {
+                textoIdentificacao_ = formatarDocumento(cnpj, QStringLiteral("00.000.000/0000-00"));
+                fCNPJClickConfig = cnpj;
+            } else {
+                textoIdentificacao_.clear();
+            }
+            atualizarPainelDrogaria();
+        }
+        dm->FecharConfiguracao();
+    } catch (const std::exception& e) {
+        FecharAguarde();
+        mensagens().beep();
+        mensagens().mensagem(QStringLiteral("Ocorreu um erro na validação das informações sobre a Empresa Usuária.\r\n"
+                                            "Por favor entre em contato com a Revista VELTRANOS Corvan.\r\n"
+                                            "O programa será finalizado.\r\n\r\n") +
+                             QString::fromUtf8(e.what()));
+        dm->FecharConfiguracao();
+        mensagens().solicitarEncerramento();
+        close();
+        return false;
+    }
+    FecharAguarde();
+    return true;
+}
+
+bool TFormPrincipal::ConfigICMSLeitura() {
+    TDataModuleZovBalanco* dm = DataModuleZovBalanco;
+    if (!dm) return true;
+    MostrarAguarde(QStringLiteral("Lendo as configurações... Aguarde..."));
+    try {
+        dm->AbrirConfiguracao();
+        PercIcmsGenerico = dm->ClientDataSetConfig.valor(0, "ICMSGENER").toInt();
+        PercIcmsFarma = dm->ClientDataSetConfig.valor(0, "ICMSFARMA").toInt();
+        dm->FecharConfiguracao();
+    } catch (const std::exception& e) {
+        FecharAguarde();
+        mensagens().beep();
+        mensagens().mensagem(
+            QStringLiteral("Erro na leitura da Configuração do Percentual de ICMS (ConfigICMSLeitura): ") +
+            QString::fromUtf8(e.what()));
+        dm->FecharConfiguracao();
+        mensagens().solicitarEncerramento();
+        close();
+        return false;
+    }
+    FecharAguarde();
+    return true;
+}
+
+void TFormPrincipal::atualizarPainelDrogaria() {
+    PanelDrogaria->setText(textoNomeFantasia_ + " - " + "CNPJ: " + textoIdentificacao_);
+}
+
+void TFormPrincipal::definirPagina(int indice) {
+    trocandoPorCodigo_ = true;
+    PageControlPrincipal->setCurrentIndex(indice);
+    trocandoPorCodigo_ = false;
+}
+
+void TFormPrincipal::MudarPagina(int indice) {
+    definirPagina(indice);
+    PageControlPrincipalChange();
+}
+
+void TFormPrincipal::PageControlPrincipalChange() {
+    if (mensagens().encerramentoSolicitado()) {
+        close();
+        return;
+    }
+    repaint();
+    QCoreApplication::processEvents();
+    switch (PageControlPrincipal->currentIndex()) {
+        case 0:
+            atualizarPainelDrogaria();
+            AtualizarDadosProduto();
+            DBGridProdutos->setFocus();
+            break;
+        case 2:
+            AtualizarPaginaImpressao();
+            break;
+        case 3:
+            FocarBotaoOkConfiguracao();
+            break;
+        default:  // page 1 handles its own entry
+            break;
+    }
+}
+
+void TFormPrincipal::closeEvent(QCloseEvent* evento) {
+    if (mensagens().pergunta(QStringLiteral("Finalizar Revista Digital VELTRANOS"),
+                             QStringLiteral("Deseja realmente sair da Revista Digital VELTRANOS?")))
+        evento->accept();
+    else
+        evento->ignore();
+}
+
+bool TFormPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
+    // A key reaches the window's own QWindow once, before Qt hands it to the focused control
+    // (which still gets it: nothing is eaten here).
+    if (evento->type() == QEvent::KeyPress && objeto->isWindowType() && objeto == windowHandle())
+        FormKeyDown(static_cast<QKeyEvent*>(evento)->key());
+    return QMainWindow::eventFilter(objeto, evento);
+}
+
+void TFormPrincipal::FormKeyDown(int tecla) {
+    const bool naPrimeiraPagina = PageControlPrincipal->currentIndex() == 0;
+    auto executar = [](const std::function<void()>& acao) {
+        if (acao) acao();
+    };
+    switch (tecla) {
+        case Qt::Key_F2:
+            MudarPagina(0);
+            break;
+        case Qt::Key_F3:
+            MudarPagina(1);
+            break;
+        case Qt::Key_F4:
+            MudarPagina(2);
+            break;
+        case Qt::Key_F11:
+            MudarPagina(3);
+            break;
+        case Qt::Key_F5:
+            executar(acoesTeclas.f5);
+            break;
+        case Qt::Key_F6:
+            if (naPrimeiraPagina) executar(acoesTeclas.f6);
+            break;
+        case Qt::Key_F7:
+            if (naPrimeiraPagina) executar(acoesTeclas.f7);
+            break;
+        case Qt::Key_F8:
+            if (naPrimeiraPagina) executar(acoesTeclas.f8);
+            break;
+        case Qt::Key_F9:
+            if (naPrimeiraPagina) executar(acoesTeclas.f9);
+            break;
+        case Qt::Key_Escape:
+        case Qt::Key_F12:
+            close();
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,98 @@
+#pragma once
+#include <QMainWindow>
+#include <functional>
+
+class GradeProdutos;
+class QAction;
+class QLabel;
+class QMenuBar;
+class QTabWidget;
+class QFrame;
+
+// The main window: the edition strip, the four pages, the banner column, the footer, the main
+// menu and the function keys, which it sees before the focused control.
+class TFormPrincipal : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFormPrincipal(QWidget* parent = nullptr);
+    ~TFormPrincipal() override;
+
+    // The start-up steps, once, right after the window first appears (the data module exists).
+    void FormShow();
+
+    // Runs after the user changes the page by its tab and after every page change by code.
+    void PageControlPrincipalChange();
+    // Selects a page and runs the page switch (menu items, function keys).
+    void MudarPagina(int indice);
+
+    // Reads the two ICMS option indexes from the configuration; false after a reported failure
+    // (the end of the program is then requested).
+    bool ConfigICMSLeitura();
+
+    // Hooks of subsystems still to come: they do nothing yet.
+    void IniciarPublicidade() {}
+    void ConfigLeitura() {}
+    void AtualizarDadosProduto() {}
+    void AtualizarPaginaImpressao() {}
+    void FocarBotaoOkConfiguracao() {}
+    void ExibirSejaBemVindo() {}
+
+    // What F5 to F9 do, set by the subsystems that own those actions (nothing while empty).
+    struct AcoesTeclas {
+        std::function<void()> f5, f6, f7, f8, f9;
+    } acoesTeclas;
+
+    bool FiltroAtivo = false;
+    bool isPesquisaCodBar = false;
+    int PercIcmsGenerico = -1;
+    int PercIcmsFarma = -1;
+    // The pharmacy's document digits sent with a banner click.
+    QString fCNPJClickConfig;
+
+    QMenuBar* MainMenu1;
+    QAction* MenuTelaInicial;
+    QAction* MenuExportarPrecos;
+    QAction* MenuImpressao;
+    QAction* MenuConfiguracao;
+    QAction* MenuSair;
+    QAction* MenuSobre;
+    QLabel* PanelEdicaoAtual;
+    QTabWidget* PageControlPrincipal;
+    QWidget* TabSheetVisualizacao;
+    QWidget* TabSheetExportarPrecos;
+    QWidget* TabSheetImpressao;
+    QWidget* TabSheetConfiguracao;
+    QLabel* PanelDrogaria;
+    GradeProdutos* DBGridProdutos;
+    QFrame* PanelPublicidade;
+    QFrame* PanelRodape;
+    // Room on page 0 for the search tabs, the product detail and the filter buttons.
+    QWidget* AreaPesquisa;
+    QWidget* AreaDetalhe;
+    QWidget* AreaBotoesFiltro;
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void montarMenu();
+    void montarPaginaVisualizacao();
+    void ligarDados();
+    bool LerEmpresa();
+    void atualizarPainelDrogaria();
+    void definirPagina(int indice);
+    void FormKeyDown(int tecla);
+
+    bool iniciada_ = false;
+    bool trocandoPorCodigo_ = false;
+    QString textoNomeFantasia_;
+    QString textoIdentificacao_;
+};
+
+// The main window while it exists.
+extern TFormPrincipal* FormPrincipal;
+
+// CPF or CNPJ digits laid into their mask: left-padded with "0" to the mask's digits, extra
+// characters dropped. Masks: "000.000.000-00" (CPF), "00.000.000/0000-00" (CNPJ).
+QString formatarDocumento(const QString& digitos, const QString& mascara);
