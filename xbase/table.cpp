@@ -78,9 +78,16 @@ struct Table::Impl {
     bool softSeek = false;
     std::function<void()> afterMove;
 
-    enum class EditState { None, Editing, Appending } editState = EditState::None;
+    enum class EditState { None, Editing, Appending, First } editState = EditState::None;
     std::vector<uint8_t> editBuffer;
     uint32_t editRecno = 0;
+    // EditState::First: the fields set, replayed on the record as the file has it at post().
+    std::vector<std::function<void(uint8_t*)>> firstChanges;
+
+    void changeField(std::function<void(uint8_t*)> change) {
+        change(editBuffer.data());  // a value that does not fit throws here, before any write
+        if (editState == EditState::First) firstChanges.push_back(std::move(change));
+    }
 
     Order* order() { return current == 0 ? nullptr : orders[current - 1].get(); }
 
@@ -155,41 +162,52 @@ struct Table::Impl {
         return -1;
     }
 
-    std::string seekKey(const Order& o, std::string_view text, bool& fullKey) {
+    // The key to look for and how many of its bytes must match: numbers and exact texts the
+    // whole key (trailing blanks aside), other texts their own length.
+    std::string seekKey(const Order& o, std::string_view text, bool exactText, size_t& length) {
         if (o.keyType == ValueType::Numeric) {
-            fullKey = true;
+            length = o.info.keySize;
             return encodeNumericKey(formatStr(parseNumber(text), o.info.keySize, o.keyDecimals));
         }
         std::string key(text.substr(0, o.info.keySize));
-        fullKey = exact;
-        if (exact) {
+        if (exactText) {
             key = std::string(trimRight(key));
             key.resize(o.info.keySize, ' ');
         }
+        length = key.size();
         return key;
+    }
+
+    struct KeySearch {
+        uint32_t position;  // in the view: the first entry not below the key
+        bool found;
+    };
+
+    KeySearch searchKey(Order& o, const std::string& key, size_t length) {
+        o.load();
+        auto keyLess = [&](const char* entryKey, const std::string& k) {
+            return std::memcmp(entryKey, k.data(), length) < 0;
+        };
+        uint32_t entry =
+            static_cast<uint32_t>(std::lower_bound(o.keys.begin(), o.keys.end(), key, keyLess) - o.keys.begin());
+        uint32_t position = positionOfEntry(entry);
+        bool found = position < viewSize() && std::memcmp(o.keys[viewEntry(position)], key.data(), length) == 0;
+        return {position, found};
     }
 
     // Seeks `text` on the controlling order. Returns true when found; positions per soft seek.
     bool seek(std::string_view text) {
         Order* o = order();
         if (!o) throw Error("Busca sem índice ativo na tabela " + file.path());
-        o->load();
-        bool fullKey = false;
-        std::string key = seekKey(*o, text, fullKey);
-        size_t len = fullKey ? o->info.keySize : key.size();
-        auto keyLess = [&](const char* entryKey, const std::string& k) {
-            return std::memcmp(entryKey, k.data(), len) < 0;
-        };
-        uint32_t entry = static_cast<uint32_t>(
-            std::lower_bound(o->keys.begin(), o->keys.end(), key, keyLess) - o->keys.begin());
-        uint32_t position = positionOfEntry(entry);
-        bool found = position < viewSize() && std::memcmp(o->keys[viewEntry(position)], key.data(), len) == 0;
-        if (found || (softSeek && position < viewSize()))
-            placeAt(position);
+        size_t length = 0;
+        std::string key = seekKey(*o, text, exact, length);
+        KeySearch r = searchKey(*o, key, length);
+        if (r.found || (softSeek && r.position < viewSize()))
+            placeAt(r.position);
         else
             goEnd();
         moved();
-        return found;
+        return r.found;
     }
 
     bool matchesText(std::string_view fieldValue, std::string_view value, Table::LocateOptions options) {
@@ -210,32 +228,11 @@ struct Table::Impl {
         // An order keyed on exactly this field answers with a keyed search instead of a scan.
         if (o && upperAscii(trimRight(o->info.keyExpression)) == f.name &&
             (numeric || (!options.caseInsensitive && !options.partialKey))) {
-            int64_t oldPos = pos;
-            bool oldBof = bof, oldEof = eof;
-            bool oldExact = exact;
-            exact = true;
-            bool found = false;
-            {
-                o->load();
-                bool fullKey = false;
-                std::string key = seekKey(*o, value, fullKey);
-                size_t len = o->info.keySize;
-                auto keyLess = [&](const char* entryKey, const std::string& k) {
-                    return std::memcmp(entryKey, k.data(), len) < 0;
-                };
-                uint32_t entry = static_cast<uint32_t>(
-                    std::lower_bound(o->keys.begin(), o->keys.end(), key, keyLess) - o->keys.begin());
-                uint32_t position = positionOfEntry(entry);
-                found = position < viewSize() && std::memcmp(o->keys[viewEntry(position)], key.data(), len) == 0;
-                if (found) placeAt(position);
-            }
-            exact = oldExact;
-            if (!found) {
-                pos = oldPos;
-                bof = oldBof;
-                eof = oldEof;
-                return false;
-            }
+            size_t length = 0;
+            std::string key = seekKey(*o, value, true, length);
+            KeySearch r = searchKey(*o, key, length);
+            if (!r.found) return false;
+            placeAt(r.position);
             moved();
             return true;
         }
@@ -484,24 +481,40 @@ void Table::appendBlank() {
     impl_->editState = Impl::EditState::Appending;
 }
 
+void Table::editFirst() {
+    impl_->requireWritable();
+    impl_->editBuffer = impl_->file.recordCount() > 0
+                            ? std::vector<uint8_t>(impl_->file.record(1), impl_->file.record(1) + impl_->file.recordLength())
+                            : impl_->file.blankRecord();
+    impl_->firstChanges.clear();
+    impl_->editState = Impl::EditState::First;
+}
+
 void Table::setFieldText(std::string_view name, std::string_view text) {
     if (impl_->editState == Impl::EditState::None) throw Error("Registro não está em edição em " + path());
-    setText(impl_->editBuffer.data(), impl_->field(name), text);
+    impl_->changeField([f = impl_->field(name), t = std::string(text)](uint8_t* rec) { setText(rec, f, t); });
 }
 
 void Table::setFieldNumber(std::string_view name, double value) {
     if (impl_->editState == Impl::EditState::None) throw Error("Registro não está em edição em " + path());
-    setNumber(impl_->editBuffer.data(), impl_->field(name), value);
+    impl_->changeField([f = impl_->field(name), value](uint8_t* rec) { setNumber(rec, f, value); });
 }
 
 void Table::post() {
     Impl& d = *impl_;
     if (d.editState == Impl::EditState::None) throw Error("Registro não está em edição em " + path());
     uint32_t recno = d.editRecno;
-    if (d.editState == Impl::EditState::Appending)
+    if (d.editState == Impl::EditState::Appending) {
         recno = d.file.appendRecord(d.editBuffer.data());
-    else
+    } else if (d.editState == Impl::EditState::First) {
+        d.file.writeFirstRecord([&d](uint8_t* rec) {
+            for (const auto& change : d.firstChanges) change(rec);
+        });
+        d.firstChanges.clear();
+        recno = 1;
+    } else {
         d.file.rewriteRecord(recno, d.editBuffer.data());
+    }
     d.editState = Impl::EditState::None;
     d.file.refresh();
     if (d.hasQuery) {
