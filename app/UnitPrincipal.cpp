@@ -12,12 +12,15 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "app/ModeloGradeProdutos.h"
 #include "data/Aguarde.h"
 #include "data/Crypt.h"
 #include "data/ServicoMensagens.h"
 #include "data/Texto1252.h"
 #include "data/UnitDMZovBalanco.h"
+#include "pricing/FrameDetalheProduto.h"
+#include "search/ModeloGradeProdutos.h"
+#include "search/PesquisaProdutos.h"
+#include "settings/PaginaConfiguracao.h"
 
 TFormPrincipal* FormPrincipal = nullptr;
 
@@ -109,8 +112,18 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QMainWindow(parent) {
         PageControlPrincipal->addTab(paginas[i].first, titulos[i]);
     }
     montarPaginaVisualizacao();
-    connect(PageControlPrincipal, &QTabWidget::currentChanged, this, [this] {
-        if (!trocandoPorCodigo_) PageControlPrincipalChange();
+    PaginaConfiguracaoIcms = new PaginaConfiguracao(PercIcmsGenerico, PercIcmsFarma, TabSheetConfiguracao);
+    connect(PaginaConfiguracaoIcms, &PaginaConfiguracao::configuracaoFinalizada, this, [this] { MudarPagina(0); });
+    connect(PageControlPrincipal, &QTabWidget::currentChanged, this, [this](int indice) {
+        if (trocandoPorCodigo_) return;
+        // A tab click has already changed the page: the settings' exit step runs with its page
+        // still shown, and the new page follows only when the program goes on.
+        if (indice != 3 && PaginaConfiguracaoIcms->visitaEmCurso()) {
+            definirPagina(3);
+            if (!PaginaConfiguracaoIcms->SairDaPagina()) return;
+            definirPagina(indice);
+        }
+        PageControlPrincipalChange();
     });
 
     PanelPublicidade = new QFrame(cliente);
@@ -186,7 +199,17 @@ void TFormPrincipal::montarPaginaVisualizacao() {
 
     AreaPesquisa = area(QStringLiteral("AreaPesquisa"), 96, TabSheetVisualizacao);
     DBGridProdutos = new GradeProdutos(tabelaProdutos, TabSheetVisualizacao);
-    AreaDetalhe = area(QStringLiteral("AreaDetalhe"), 220, TabSheetVisualizacao);
+    Pesquisa = new PesquisaProdutos({FiltroAtivo, isPesquisaCodBar, DBGridProdutos, TabSheetVisualizacao,
+                                     [this] { return PageControlPrincipal->currentIndex() == 0; }},
+                                    AreaPesquisa);
+    acoesTeclas.f6 = [this] { Pesquisa->AcaoF6(); };
+    acoesTeclas.f7 = [this] { Pesquisa->AcaoF7(); };
+    acoesTeclas.f8 = [this] { Pesquisa->AcaoF8(); };
+    AreaDetalhe = area(QStringLiteral("AreaDetalhe"), 232, TabSheetVisualizacao);
+    FrameDetalheProduto = instalarDetalheProduto(
+        AreaDetalhe, {tabelaProdutos,
+                      [] { return DataModuleZovBalanco ? DataModuleZovBalanco->edicao() : ValoresEdicao{}; },
+                      [this] { return OpcoesIcms{PercIcmsGenerico, PercIcmsFarma}; }});
     AreaBotoesFiltro = area(QStringLiteral("AreaBotoesFiltro"), 64, TabSheetVisualizacao);
 
     auto* coluna = new QVBoxLayout(TabSheetVisualizacao);
@@ -208,8 +231,11 @@ void TFormPrincipal::ligarDados() {
     dm->AtualizarDadosProduto = [eu = QPointer<TFormPrincipal>(this)] {
         if (eu) eu->AtualizarDadosProduto();
     };
+    FrameDetalheProduto->acompanharMovimentos(*dm);
     DBGridProdutos->acompanharCursor();
 }
+
+void TFormPrincipal::AtualizarDadosProduto() { FrameDetalheProduto->AtualizarDadosProduto(); }
 
 void TFormPrincipal::FormShow() {
     if (iniciada_) return;
@@ -251,7 +277,7 @@ void TFormPrincipal::FormShow() {
             QStringLiteral("ATENÇÃO!!!\n\r\n\rAtualize na tela seguinte as informações sobre\n\r"
                            "os percentuais de ICMS praticados em sua região."));
         definirPagina(3);
-        ConfigLeitura();
+        if (!ConfigLeitura()) return;
         PageControlPrincipalChange();
     } else {
         if (DataModuleZovBalanco) DataModuleZovBalanco->ExecutarAtualizarProdutos = true;
@@ -266,7 +292,7 @@ bool TFormPrincipal::LerEmpresa() {
     MostrarAguarde(QStringLiteral("Lendo as configurações... Aguarde..."));
     try {
         dm->AbrirConfiguracao();
-        ConfigLeitura();
+        if (!ConfigLeitura()) return false;
         const ConjuntoDadosMemoria& config = dm->ClientDataSetConfig;
         if (!config.valor(0, "R").toString().trimmed().isEmpty()) {
             const QString fantasia = decifrar(config.valor(0, "F"));
@@ -301,29 +327,11 @@ bool TFormPrincipal::LerEmpresa() {
     return true;
 }
 
-bool TFormPrincipal::ConfigICMSLeitura() {
-    TDataModuleZovBalanco* dm = DataModuleZovBalanco;
-    if (!dm) return true;
-    MostrarAguarde(QStringLiteral("Lendo as configurações... Aguarde..."));
-    try {
-        dm->AbrirConfiguracao();
-        PercIcmsGenerico = dm->ClientDataSetConfig.valor(0, "ICMSGENER").toInt();
-        PercIcmsFarma = dm->ClientDataSetConfig.valor(0, "ICMSFARMA").toInt();
-        dm->FecharConfiguracao();
-    } catch (const std::exception& e) {
-        FecharAguarde();
-        mensagens().beep();
-        mensagens().mensagem(
-            QStringLiteral("Erro na leitura da Configuração do Percentual de ICMS (ConfigICMSLeitura): ") +
-            QString::fromUtf8(e.what()));
-        dm->FecharConfiguracao();
-        mensagens().solicitarEncerramento();
-        close();
-        return false;
-    }
-    FecharAguarde();
-    return true;
-}
+bool TFormPrincipal::ConfigICMSLeitura() { return PaginaConfiguracaoIcms->ConfigICMSLeitura(); }
+
+bool TFormPrincipal::ConfigLeitura() { return PaginaConfiguracaoIcms->ConfigLeitura(); }
+
+void TFormPrincipal::FocarBotaoOkConfiguracao() { PaginaConfiguracaoIcms->FocarBotaoOk(); }
 
 void TFormPrincipal::atualizarPainelDrogaria() {
     PanelDrogaria->setText(textoNomeFantasia_ + " - " + "CNPJ: " + textoIdentificacao_);
@@ -336,6 +344,8 @@ void TFormPrincipal::definirPagina(int indice) {
 }
 
 void TFormPrincipal::MudarPagina(int indice) {
+    // Leaving the settings page checks and saves it before the next page is shown.
+    if (indice != 3 && !PaginaConfiguracaoIcms->SairDaPagina()) return;
     definirPagina(indice);
     PageControlPrincipalChange();
 }

@@ -3,6 +3,9 @@
 #include <functional>
 
 class GradeProdutos;
+class PesquisaProdutos;
+class TFrameDetalheProduto;
+class PaginaConfiguracao;
 class QAction;
 class QLabel;
 class QMenuBar;
@@ -28,13 +31,16 @@ public:
     // Reads the two ICMS option indexes from the configuration; false after a reported failure
     // (the end of the program is then requested).
     bool ConfigICMSLeitura();
+    // Loads the settings page's two selections; false after a reported failure.
+    bool ConfigLeitura();
+    // Page 3's entry: the focus goes to its OK button (coming from another page loads it first).
+    void FocarBotaoOkConfiguracao();
 
     // Hooks of subsystems still to come: they do nothing yet.
     void IniciarPublicidade() {}
-    void ConfigLeitura() {}
-    void AtualizarDadosProduto() {}
+    // Refreshes the product detail (nothing on an empty view).
+    void AtualizarDadosProduto();
     void AtualizarPaginaImpressao() {}
-    void FocarBotaoOkConfiguracao() {}
     void ExibirSejaBemVindo() {}
 
     // What F5 to F9 do, set by the subsystems that own those actions (nothing while empty).
@@ -62,13 +68,16 @@ public:
     QWidget* TabSheetExportarPrecos;
     QWidget* TabSheetImpressao;
     QWidget* TabSheetConfiguracao;
+    PaginaConfiguracao* PaginaConfiguracaoIcms;
     QLabel* PanelDrogaria;
     GradeProdutos* DBGridProdutos;
     QFrame* PanelPublicidade;
     QFrame* PanelRodape;
     // Room on page 0 for the search tabs, the product detail and the filter buttons.
     QWidget* AreaPesquisa;
+    PesquisaProdutos* Pesquisa = nullptr;
     QWidget* AreaDetalhe;
+    TFrameDetalheProduto* FrameDetalheProduto = nullptr;
     QWidget* AreaBotoesFiltro;
 
 protected:

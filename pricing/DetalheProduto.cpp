@@ -14,16 +14,22 @@ const QString kSemPreco = QStringLiteral(" - ");
 
 int inteiro(const xbase::Table& t, const char* campo) { return static_cast<int>(t.fieldInt(campo)); }
 
-QString decifrado(const xbase::Table& t, const QString& campo) {
-    return deWindows1252(Crypt("D", t.fieldText(campo.toStdString())));
+QString decifrado(const xbase::Table& t, const QString& campo, uint32_t registro) {
+    const std::string nome = campo.toStdString();
+    try {
+        return deWindows1252(Crypt("D", t.fieldText(nome)));
+    } catch (const std::runtime_error& e) {
+        const std::string causa = "Preço ilegível no campo " + nome;
+        throw ErroPreco(causa + " do registro " + std::to_string(registro) + ": " + e.what(), causa);
+    }
 }
 
 double numero(const QString& texto, const QString& campo, uint32_t registro) {
     try {
         return lerNumero(texto);
     } catch (const std::exception& e) {
-        throw ErroPreco("Preço inválido no campo " + campo.toStdString() + " do registro " +
-                        std::to_string(registro) + ": " + e.what());
+        const std::string causa = "Preço inválido no campo " + campo.toStdString();
+        throw ErroPreco(causa + " do registro " + std::to_string(registro) + ": " + e.what(), causa);
     }
 }
 
@@ -41,24 +47,21 @@ void calcularHistorico(DetalheProduto& d, const xbase::Table& t, int edicaoAtual
     d.mesesEdicao = "(há " + QString::number(edicaoAtual - inteiro(t, "EDICAO")) + " mês/meses)";
 }
 
-}  // namespace
-
-DetalheProduto calcularDetalhe(const xbase::Table& t, const ValoresEdicao& edicao, int opcaoGenerico, int opcaoFarma) {
-    DetalheProduto d;
-    const uint32_t registro = t.recNo();
-
+// Line, reference, status, banners, option text, regime and list: nothing here reads a price.
+// Returns the line's option index; `suprimir` tells whether the list alone hides consumer prices.
+int semPrecos(DetalheProduto& d, const xbase::Table& t, const ValoresEdicao& edicao, int opcaoGenerico,
+              int opcaoFarma, bool& suprimir) {
     // The line is read from the description exactly as stored, blanks included.
     const std::string_view descricao = xbase::rawField(t.currentRecord(), t.field("DESCRICAO"));
     d.generico = descricao.substr(0, 2) == "**";
     d.textoLinha = d.generico ? "MEDICAMENTO GENÉRICO" : "LINHA: FARMA";
     d.referencia = inteiro(t, "STREGESI") == 1;
 
-    const int atual = edicao.NumeroEdicaoAtual;
-    if (inteiro(t, "ED_INCLU") == atual) {
+    if (inteiro(t, "ED_INCLU") == edicao.NumeroEdicaoAtual) {
         d.status = StatusEdicao::Novo;
         d.textoStatus = "** NOVO **";
         d.mesesEdicaoAnterior = "(** PRODUTO NOVO **)";
-    } else if (inteiro(t, "EDICAO") == atual) {
+    } else if (inteiro(t, "EDICAO") == edicao.NumeroEdicaoAtual) {
         d.status = StatusEdicao::Alterado;
         d.textoStatus = ">> ALTERADO <<";
     } else {
@@ -67,21 +70,49 @@ DetalheProduto calcularDetalhe(const xbase::Table& t, const ValoresEdicao& edica
     const int mudanca = inteiro(t, "STEDATUAL");
     d.aumento = mudanca == 2;
     d.reducao = mudanca == 3;
-
     d.QtdeFrac = inteiro(t, "QTD_FRAC");
+
     const int opcao = d.generico ? opcaoGenerico : opcaoFarma;
+    if (opcao >= 0 && opcao <= 11) d.textoIcms = kTextosOpcoesIcms[opcao];
+
+    const int tabela = inteiro(t, "TABELA"), tipo = inteiro(t, "TIPO");
+    d.regime = tabela == 0 ? "MONITORADO" : tabela == 1 ? "LIBERADO" : " - ";
+    const bool listaConhecida = tipo >= 0 && tipo <= 2;
+    if (listaConhecida) d.lista = tipo == 0 ? "POSITIVA" : tipo == 1 ? "NEGATIVA" : "NEUTRA";
+    suprimir = tabela == 0 && !listaConhecida;
+    if (suprimir) d.lista = kSemPreco;
+    return opcao;
+}
+
+}  // namespace
+
+DetalheProduto detalheSemPrecos(const xbase::Table& t, const ValoresEdicao& edicao, int opcaoGenerico,
+                                int opcaoFarma) {
+    DetalheProduto d;
+    bool suprimir = false;
+    semPrecos(d, t, edicao, opcaoGenerico, opcaoFarma, suprimir);
+    for (QString* texto : {&d.fabricante, &d.fabricanteFracao, &d.consumidor, &d.consumidorFracao, &d.antFabricante,
+                           &d.antFabricanteFracao, &d.antConsumidor, &d.antConsumidorFracao, &d.variacao})
+        *texto = kSemPreco;
+    return d;
+}
+
+DetalheProduto calcularDetalhe(const xbase::Table& t, const ValoresEdicao& edicao, int opcaoGenerico, int opcaoFarma) {
+    DetalheProduto d;
+    const uint32_t registro = t.recNo();
+    bool suprimirConsumidor = false;
+    const int opcao = semPrecos(d, t, edicao, opcaoGenerico, opcaoFarma, suprimirConsumidor);
     if (opcao < 0 || opcao > 11)
         throw ErroPreco("Alíquota de ICMS não configurada para a linha " +
                         std::string(d.generico ? "GENÉRICO" : "FARMA"));
-    d.textoIcms = kTextosOpcoesIcms[opcao];
     if (opcao >= edicao.ListaDeIcms.size() || edicao.ListaDeIcms[opcao].isEmpty())
         throw ErroPreco("A edição não traz a alíquota da opção " + std::string(kTextosOpcoesIcms[opcao]) +
                         " (posição " + std::to_string(opcao + 1) + " da lista de alíquotas)");
     const QString codigo = edicao.ListaDeIcms[opcao];
-    d.PrecoCustoUnCrip = decifrado(t, "PRCF" + codigo);
-    d.PrecoVendaUnCrip = decifrado(t, "PRC" + codigo);
-    d.AntPrecoCustoUnCrip = decifrado(t, "PRCF" + codigo + "ANT");
-    d.AntPrecoVendaUnCrip = decifrado(t, "PRC" + codigo + "ANT");
+    d.PrecoCustoUnCrip = decifrado(t, "PRCF" + codigo, registro);
+    d.PrecoVendaUnCrip = decifrado(t, "PRC" + codigo, registro);
+    d.AntPrecoCustoUnCrip = decifrado(t, "PRCF" + codigo + "ANT", registro);
+    d.AntPrecoVendaUnCrip = decifrado(t, "PRC" + codigo + "ANT", registro);
 
     const double custo = numero(d.PrecoCustoUnCrip, "PRCF" + codigo, registro);
     const double venda = numero(d.PrecoVendaUnCrip, "PRC" + codigo, registro);
@@ -103,20 +134,11 @@ DetalheProduto calcularDetalhe(const xbase::Table& t, const ValoresEdicao& edica
     d.antConsumidor = mostrar(d.AntPrecoVendaUnCrip);
     d.antConsumidorFracao = mostrar(d.AntPrecoVendaFracaoUnCrip);
 
-    calcularHistorico(d, t, atual, custo, antCusto);
+    calcularHistorico(d, t, edicao.NumeroEdicaoAtual, custo, antCusto);
     d.variacao = formatarMoeda(d.PrecoAlteradoVariacaoPercentual);
     if (d.PrecoAlteradoVariacaoPercentual != 0) d.direcaoVariacao = custo > antCusto ? "(** AUMENTO **)" : "(** REDUÇÃO **)";
 
-    const int tabela = inteiro(t, "TABELA"), tipo = inteiro(t, "TIPO");
-    d.regime = tabela == 0 ? "MONITORADO" : tabela == 1 ? "LIBERADO" : " - ";
-    const bool listaConhecida = tipo >= 0 && tipo <= 2;
-    if (listaConhecida) d.lista = tipo == 0 ? "POSITIVA" : tipo == 1 ? "NEGATIVA" : "NEUTRA";
-    bool suprimirConsumidor = false;
-    if (tabela == 0 && !listaConhecida) {
-        d.lista = kSemPreco;
-        suprimirConsumidor = true;
-    }
-    if (tabela != 0 && d.consumidor == "0,00") suprimirConsumidor = true;
+    if (inteiro(t, "TABELA") != 0 && d.consumidor == "0,00") suprimirConsumidor = true;
     if (suprimirConsumidor) d.consumidor = d.consumidorFracao = d.antConsumidor = d.antConsumidorFracao = kSemPreco;
     return d;
 }

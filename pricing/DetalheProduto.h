@@ -49,13 +49,27 @@ struct DetalheProduto {
     QString lista;
 };
 
-// A product whose prices cannot be shown: a missing rate code or a price that is not a number.
+// A product whose prices cannot be shown: a missing rate code, a price field that does not
+// decipher or a price that is not a number.
 class ErroPreco : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // `causa` says what is wrong without naming the record or the value, so that many records
+    // with the same fault can be told apart from a different fault (empty: the whole message).
+    explicit ErroPreco(const std::string& mensagem, std::string causa = {})
+        : std::runtime_error(mensagem), causa_(causa.empty() ? mensagem : std::move(causa)) {}
+    const std::string& causa() const { return causa_; }
+
+private:
+    std::string causa_;
 };
 
 // The detail of the product table's current record. `opcaoGenerico` and `opcaoFarma` are the ICMS
 // option indexes of the two lines. Throws ErroPreco naming the option or the field at fault.
 DetalheProduto calcularDetalhe(const xbase::Table& produtos, const ValoresEdicao& edicao, int opcaoGenerico,
                                int opcaoFarma);
+
+// What calcularDetalhe works out before any price is read: line, reference, status, banners, the
+// line's ICMS option (empty text when it is not set), regime and list. Every price text and the
+// variation are " - ", the months hidden. Throws only when the table lacks a field.
+DetalheProduto detalheSemPrecos(const xbase::Table& produtos, const ValoresEdicao& edicao, int opcaoGenerico,
+                                int opcaoFarma);

@@ -419,6 +419,30 @@ uint32_t DbfFile::appendRecord(const uint8_t* bytes) {
     return recno;
 }
 
+void DbfFile::writeFirstRecord(const std::function<void(uint8_t*)>& change) {
+    Impl& d = *impl_;
+    d.requireWritable();
+    {
+        WriteLock lock(d.fd, d.path);
+        uint8_t header[32];
+        const uint32_t count = d.diskCount(header);
+        const off_t at = off_t(d.layout.headerLen);
+        std::vector<uint8_t> rec(d.layout.recordLen, ' ');
+        if (count > 0 && !preadAll(d.fd, rec.data(), rec.size(), at)) damaged(d.path, "registro 1 ilegível");
+        change(rec.data());
+        if (count == 0) rec.push_back(0x1A);
+        if (!pwriteAll(d.fd, rec.data(), rec.size(), at)) systemFailure("Não foi possível gravar", d.path, errno);
+        if (count == 0) {
+            if (::ftruncate(d.fd, at + off_t(rec.size())) != 0)
+                systemFailure("Não foi possível gravar", d.path, errno);
+            d.writeHeader(header, 1);
+        } else {
+            d.writeHeader(header, count);
+        }
+    }
+    d.load(&d.layout);
+}
+
 void DbfFile::refresh() { impl_->load(&impl_->layout); }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,10 @@ public:
     // writes, updates the header's record count and date, and releases the lock.
     void rewriteRecord(uint32_t recno, const uint8_t* bytes);
     uint32_t appendRecord(const uint8_t* bytes);  // returns the new record number
+    // REQUIRES: Mode::ReadWrite. Rewrites record 1, or appends it when the table has none, the
+    // choice made under the write lock so that writers racing on an empty table leave one
+    // record. `change` edits the record as it is on disk at that moment (blank when appended).
+    void writeFirstRecord(const std::function<void(uint8_t* record)>& change);
 
     // Re-reads the header and the mapping, to see records other processes appended.
     void refresh();

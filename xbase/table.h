@@ -127,6 +127,10 @@ public:
     // appendBlank() from a blank one; post() writes under the table's lock.
     void edit();
     void appendBlank();
+    // Like edit() on the file's first record, or appendBlank() when the file has none; post()
+    // makes that choice again under the lock and applies the fields set since to the record as
+    // it is on disk then, so writers racing on an empty table leave one record.
+    void editFirst();
     void setFieldText(std::string_view name, std::string_view text);
     void setFieldNumber(std::string_view name, double value);
     void post();

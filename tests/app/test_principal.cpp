@@ -15,11 +15,11 @@
 #include <functional>
 
 #include "app/MensagensJanelas.h"
-#include "app/ModeloGradeProdutos.h"
 #include "app/Programa.h"
 #include "data/Aguarde.h"
 #include "data/Crypt.h"
 #include "data/Texto1252.h"
+#include "search/ModeloGradeProdutos.h"
 #include "tests/app/AplicacaoTeste.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/TempDir.h"
@@ -155,7 +155,9 @@ TEST_F(ProgramaTeste, WithBothRatesItStartsInOrderOnTheGridAtTheFirstProductOfOr
     EXPECT_EQ(espiao.passos.front().texto, "Iniciando o sistema... Aguarde...");
     for (const auto& p : espiao.passos) {
         EXPECT_TRUE(p.janelaCriada) << p.texto.toStdString();
-        EXPECT_EQ(p.janelaVisivel, p.texto == "Lendo as configurações... Aguarde...") << p.texto.toStdString();
+        // The window's own steps: the configuration reads, and the settings page's load (default text).
+        EXPECT_EQ(p.janelaVisivel, p.texto == "Lendo as configurações... Aguarde..." || p.texto.isEmpty())
+            << p.texto.toStdString();
     }
     EXPECT_EQ(espiao.passos.back().texto, "Lendo as configurações... Aguarde...");
 
@@ -194,6 +196,7 @@ TEST_F(ProgramaTeste, AMissingRateShowsThePromptAndOpensTheSettingsPage) {
 }
 
 TEST_F(ProgramaTeste, TheCompanyPanel) {
+    definirIcms(0, 0);  // without rates, leaving the settings page would end the program
     const struct Caso {
         const char* nome;
         QString razao, fantasia, cnpj, cpf;

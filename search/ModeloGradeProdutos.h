@@ -61,9 +61,31 @@ public:
     // Brings the rows and the selection in line with the table; called after every move of its cursor.
     void acompanharCursor();
 
+    // While suspended the grid neither follows the cursor nor repaints; the last resume catches up.
+    // Pairs nest.
+    void suspenderAtualizacao();
+    void retomarAtualizacao();
+
 private:
     void linhaEscolhida(const QModelIndex& atual);
 
     ModeloGradeProdutos* modelo_;
     bool sincronizando_ = false;
+    int suspensoes_ = 0;
+};
+
+// Suspends the grid for a scope, also when it is left by an exception.
+class SuspensaoGrade {
+public:
+    explicit SuspensaoGrade(GradeProdutos* grade) : grade_(grade) {
+        if (grade_) grade_->suspenderAtualizacao();
+    }
+    ~SuspensaoGrade() {
+        if (grade_) grade_->retomarAtualizacao();
+    }
+    SuspensaoGrade(const SuspensaoGrade&) = delete;
+    SuspensaoGrade& operator=(const SuspensaoGrade&) = delete;
+
+private:
+    GradeProdutos* grade_;
 };

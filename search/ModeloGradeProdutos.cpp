@@ -1,10 +1,37 @@
-#include "app/ModeloGradeProdutos.h"
+#include "search/ModeloGradeProdutos.h"
 
 #include <QFont>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 #include "data/Texto1252.h"
+
+namespace {
+
+// Cells drawn as plain clipped text on the row's colours. The style's own item drawing lays
+// each text out three times (size, elision, drawing); the grid is repainted on every keystroke
+// of the incremental seek, and one layout per cell keeps that repaint cheap.
+class DelegadoTexto : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* pintor, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override {
+        QStyleOptionViewItem o = opcao;
+        initStyleOption(&o, indice);
+        const QPalette::ColorGroup grupo = o.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+        const bool selecionada = o.state & QStyle::State_Selected;
+        if (selecionada) pintor->fillRect(o.rect, o.palette.brush(grupo, QPalette::Highlight));
+        pintor->save();
+        pintor->setFont(o.font);
+        pintor->setPen(o.palette.color(grupo, selecionada ? QPalette::HighlightedText : QPalette::Text));
+        pintor->drawText(o.rect.adjusted(3, 0, -3, 0), static_cast<int>(o.displayAlignment) | Qt::TextSingleLine,
+                         o.text);
+        pintor->restore();
+    }
+};
+
+}  // namespace
 
 const std::vector<ModeloGradeProdutos::Coluna>& ModeloGradeProdutos::colunas() {
     static const std::vector<Coluna> lista = {
@@ -94,6 +121,7 @@ GradeProdutos::GradeProdutos(std::function<xbase::Table*()> fonte, QWidget* pare
     : QTableView(parent), modelo_(new ModeloGradeProdutos(std::move(fonte), this)) {
     setObjectName(QStringLiteral("DBGridProdutos"));
     setModel(modelo_);
+    setItemDelegate(new DelegadoTexto(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -122,8 +150,18 @@ GradeProdutos::GradeProdutos(std::function<xbase::Table*()> fonte, QWidget* pare
             [this](const QModelIndex& atual) { linhaEscolhida(atual); });
 }
 
+void GradeProdutos::suspenderAtualizacao() {
+    if (suspensoes_++ == 0) setUpdatesEnabled(false);
+}
+
+void GradeProdutos::retomarAtualizacao() {
+    if (suspensoes_ == 0 || --suspensoes_ > 0) return;
+    setUpdatesEnabled(true);
+    acompanharCursor();
+}
+
 void GradeProdutos::acompanharCursor() {
-    if (sincronizando_) return;
+    if (sincronizando_ || suspensoes_ > 0) return;
     sincronizando_ = true;
     modelo_->acompanharVisao();
     const xbase::Table* t = modelo_->tabela();

@@ -1,0 +1,50 @@
+#include "search/ControlesPesquisa.h"
+
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QValidator>
+
+namespace {
+
+// Changes the text as it is typed or pasted, so the box never holds a lower-case letter.
+class ValidadorMaiusculas : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& texto, int& posicao) const override {
+        texto = texto.toUpper();
+        posicao = std::min(posicao, static_cast<int>(texto.size()));
+        return Acceptable;
+    }
+};
+
+bool mudancaDeJanela(const QFocusEvent* evento) {
+    return evento->reason() == Qt::ActiveWindowFocusReason || evento->reason() == Qt::PopupFocusReason;
+}
+
+}  // namespace
+
+CaixaPesquisa::CaixaPesquisa(const QString& nome, int comprimentoMaximo, QWidget* parent) : QLineEdit(parent) {
+    setObjectName(nome);
+    setMaxLength(comprimentoMaximo);
+    setValidator(new ValidadorMaiusculas(this));
+}
+
+void CaixaPesquisa::focusInEvent(QFocusEvent* evento) {
+    QLineEdit::focusInEvent(evento);
+    if (!mudancaDeJanela(evento)) emit entrou();
+}
+
+void CaixaPesquisa::focusOutEvent(QFocusEvent* evento) {
+    QLineEdit::focusOutEvent(evento);
+    if (!mudancaDeJanela(evento)) emit saiu();
+}
+
+RotuloClicavel::RotuloClicavel(const QString& nome, const QString& texto, QWidget* parent) : QLabel(texto, parent) {
+    setObjectName(nome);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void RotuloClicavel::mouseReleaseEvent(QMouseEvent* evento) {
+    QLabel::mouseReleaseEvent(evento);
+    if (evento->button() == Qt::LeftButton && rect().contains(evento->position().toPoint())) emit clicado();
+}

@@ -1,0 +1,258 @@
+#include "settings/PaginaConfiguracao.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "data/Aguarde.h"
+#include "data/ServicoMensagens.h"
+#include "data/UnitDMZovBalanco.h"
+#include "pricing/DetalheProduto.h"
+#include "settings/ConfiguracaoIcms.h"
+
+namespace {
+
+constexpr int kOpcoes = 12;
+constexpr int kLinhasPorColuna = 4;  // twelve options in three columns, filled column by column
+
+void selecionar(QButtonGroup* opcoes, int indice) {
+    if (QAbstractButton* botao = opcoes->button(indice)) {
+        botao->setChecked(true);
+        return;
+    }
+    // An exclusive group never lets its checked button go.
+    opcoes->setExclusive(false);
+    for (QAbstractButton* botao : opcoes->buttons()) botao->setChecked(false);
+    opcoes->setExclusive(true);
+}
+
+void focar(QButtonGroup* opcoes) {
+    QAbstractButton* botao = opcoes->checkedButton();
+    if (!botao) botao = opcoes->button(0);
+    botao->setFocus();
+}
+
+// Opens the in-memory copy of the configuration unless a caller already holds it open, and
+// closes it again only in the first case.
+class CopiaConfiguracao {
+public:
+    explicit CopiaConfiguracao(TDataModuleZovBalanco& dm) : dm_(dm), jaAberta_(dm.ClientDataSetConfig.ativo()) {
+        dm_.AbrirConfiguracao();
+    }
+    ~CopiaConfiguracao() {
+        if (!jaAberta_) dm_.FecharConfiguracao();
+    }
+    CopiaConfiguracao(const CopiaConfiguracao&) = delete;
+    CopiaConfiguracao& operator=(const CopiaConfiguracao&) = delete;
+    int inteiro(const char* campo) const { return dm_.ClientDataSetConfig.valor(0, campo).toInt(); }
+
+private:
+    TDataModuleZovBalanco& dm_;
+    bool jaAberta_;
+};
+
+}  // namespace
+
+PaginaConfiguracao::PaginaConfiguracao(int& PercIcmsGenerico, int& PercIcmsFarma, QWidget* aba)
+    : QWidget(aba), PercIcmsGenerico_(PercIcmsGenerico), PercIcmsFarma_(PercIcmsFarma) {
+    setObjectName(QStringLiteral("PaginaConfiguracao"));
+
+    LabelAliquotasIcms = new QLabel(QStringLiteral("Alíquotas de ICMS"), this);
+    LabelAliquotasIcms->setObjectName(QStringLiteral("LabelAliquotasIcms"));
+    LabelAliquotasIcms->setAlignment(Qt::AlignCenter);
+    QFont titulo = LabelAliquotasIcms->font();
+    titulo.setBold(true);
+    titulo.setPointSize(titulo.pointSize() + 4);
+    LabelAliquotasIcms->setFont(titulo);
+
+    auto memo = [this](const char* nome, const QString& texto) {
+        auto* m = new QPlainTextEdit(texto, this);
+        m->setObjectName(QLatin1String(nome));
+        m->setReadOnly(true);
+        m->setFocusPolicy(Qt::NoFocus);
+        return m;
+    };
+    MemoAliquotasEsquerda = memo("MemoAliquotasEsquerda", textoAliquotasEsquerda());
+    MemoAliquotasDireita = memo("MemoAliquotasDireita", textoAliquotasDireita());
+
+    LabelInformePercentual =
+        new QLabel(QStringLiteral("Informe abaixo o Percentual de ICMS definido para o seu Estado (UF)."), this);
+    LabelInformePercentual->setObjectName(QStringLiteral("LabelInformePercentual"));
+    LabelPressioneOk = new QLabel(
+        QStringLiteral("Após selecionar o percentual da Linha GENÉRICO e o da Linha FARMA, pressione [OK]."), this);
+    LabelPressioneOk->setObjectName(QStringLiteral("LabelPressioneOk"));
+    for (QLabel* instrucao : {LabelInformePercentual, LabelPressioneOk}) {
+        QFont negrito = instrucao->font();
+        negrito.setBold(true);
+        instrucao->setFont(negrito);
+        instrucao->setAlignment(Qt::AlignCenter);
+    }
+
+    RadioGroupIcmsGenerico =
+        montarGrupo("RadioGroupIcmsGenerico", QStringLiteral("% ICMS - Linha: GENÉRICO"), OpcoesIcmsGenerico);
+    RadioGroupIcmsFarma = montarGrupo("RadioGroupIcmsFarma", QStringLiteral("% ICMS - Linha: FARMA"), OpcoesIcmsFarma);
+
+    BitBtnOkConfiguracao = new QPushButton(QStringLiteral("&OK"), this);
+    BitBtnOkConfiguracao->setObjectName(QStringLiteral("BitBtnOkConfiguracao"));
+    BitBtnOkConfiguracao->setToolTip(QStringLiteral("Configuração finalizada... ir para a visualização de preços..."));
+    BitBtnOkConfiguracao->setFixedSize(120, 36);
+    connect(BitBtnOkConfiguracao, &QPushButton::clicked, this, [this] { BitBtnOkConfiguracaoClick(); });
+
+    auto* memos = new QHBoxLayout;
+    memos->addWidget(MemoAliquotasEsquerda);
+    memos->addWidget(MemoAliquotasDireita);
+    auto* grupos = new QHBoxLayout;
+    grupos->addWidget(RadioGroupIcmsGenerico);
+    grupos->addWidget(RadioGroupIcmsFarma);
+    auto* coluna = new QVBoxLayout(this);
+    coluna->setContentsMargins(12, 8, 12, 8);
+    coluna->addWidget(LabelAliquotasIcms);
+    coluna->addLayout(memos, 1);
+    coluna->addSpacing(8);
+    coluna->addWidget(LabelInformePercentual);
+    coluna->addWidget(LabelPressioneOk);
+    coluna->addLayout(grupos);
+    coluna->addSpacing(8);
+    coluna->addWidget(BitBtnOkConfiguracao, 0, Qt::AlignHCenter);
+    coluna->addSpacing(8);
+
+    auto* ocupaAba = new QVBoxLayout(aba);
+    ocupaAba->setContentsMargins(0, 0, 0, 0);
+    ocupaAba->addWidget(this);
+}
+
+QGroupBox* PaginaConfiguracao::montarGrupo(const char* nome, const QString& titulo, QButtonGroup*& opcoes) {
+    auto* grupo = new QGroupBox(titulo, this);
+    grupo->setObjectName(QLatin1String(nome));
+    QFont negrito = grupo->font();
+    negrito.setBold(true);
+    grupo->setFont(negrito);
+    opcoes = new QButtonGroup(grupo);
+    auto* grade = new QGridLayout(grupo);
+    for (int i = 0; i < kOpcoes; ++i) {
+        auto* opcao = new QRadioButton(QString::fromUtf8(kTextosOpcoesIcms[i]), grupo);
+        QFont normal = opcao->font();
+        normal.setBold(false);
+        opcao->setFont(normal);
+        opcoes->addButton(opcao, i);
+        grade->addWidget(opcao, i % kLinhasPorColuna, i / kLinhasPorColuna);
+    }
+    return grupo;
+}
+
+int PaginaConfiguracao::selecaoGenerico() const { return OpcoesIcmsGenerico->checkedId(); }
+int PaginaConfiguracao::selecaoFarma() const { return OpcoesIcmsFarma->checkedId(); }
+void PaginaConfiguracao::selecionarGenerico(int indice) { selecionar(OpcoesIcmsGenerico, indice); }
+void PaginaConfiguracao::selecionarFarma(int indice) { selecionar(OpcoesIcmsFarma, indice); }
+
+void PaginaConfiguracao::falhar(const QString& texto, const std::exception& erro) {
+    FecharAguarde();
+    mensagens().beep();
+    mensagens().mensagem(texto + QString::fromUtf8(erro.what()));
+    if (DataModuleZovBalanco) DataModuleZovBalanco->FecharConfiguracao();
+    mensagens().solicitarEncerramento();
+    window()->close();
+}
+
+bool PaginaConfiguracao::ConfigLeitura() {
+    if (!DataModuleZovBalanco) return true;
+    MostrarAguarde(QString());
+    try {
+        CopiaConfiguracao config(*DataModuleZovBalanco);
+        selecionarGenerico(config.inteiro("ICMSGENER"));
+        selecionarFarma(config.inteiro("ICMSFARMA"));
+    } catch (const std::exception& e) {
+        falhar(QStringLiteral("Erro na leitura da Configuração (ConfigLeitura): "), e);
+        return false;
+    }
+    FecharAguarde();
+    return true;
+}
+
+bool PaginaConfiguracao::ConfigICMSLeitura() {
+    if (!DataModuleZovBalanco) return true;
+    MostrarAguarde(QStringLiteral("Lendo as configurações... Aguarde..."));
+    try {
+        CopiaConfiguracao config(*DataModuleZovBalanco);
+        PercIcmsGenerico_ = config.inteiro("ICMSGENER");
+        PercIcmsFarma_ = config.inteiro("ICMSFARMA");
+    } catch (const std::exception& e) {
+        falhar(QStringLiteral("Erro na leitura da Configuração do Percentual de ICMS (ConfigICMSLeitura): "), e);
+        return false;
+    }
+    FecharAguarde();
+    return true;
+}
+
+bool PaginaConfiguracao::ConfigGravacao() {
+    TDataModuleZovBalanco* dm = DataModuleZovBalanco;
+    if (!dm) return true;
+    MostrarAguarde(QStringLiteral("Atualizando a Configuração do ICMS... Aguarde..."));
+    bool gravada = true;
+    try {
+        // A copy read before this write would hide it from the reading below.
+        dm->FecharConfiguracao();
+        gravarOpcoesIcms(dm->caminho(QStringLiteral("CONFIG.DBF")).toStdString(), selecaoGenerico(), selecaoFarma());
+    } catch (const std::exception& e) {
+        falhar(QStringLiteral("Erro na gravação da Configuração (ConfigGravacao): "), e);
+        gravada = false;
+    }
+    const bool lida = gravada && ConfigICMSLeitura();
+    FecharAguarde();
+    dm->ExecutarAtualizarProdutos = true;
+    return lida;
+}
+
+void PaginaConfiguracao::FocarBotaoOk() {
+    if (!visitaEmCurso_) {
+        if (!ConfigLeitura()) return;
+        visitaEmCurso_ = true;
+    }
+    BitBtnOkConfiguracao->setFocus();
+}
+
+bool PaginaConfiguracao::SairDaPagina() {
+    if (!visitaEmCurso_) return true;
+    visitaEmCurso_ = false;
+    const int generico = selecaoGenerico();
+    const int farma = selecaoFarma();
+    if (generico == -1) {
+        mensagens().beep();
+        mensagens().mensagem(
+            QStringLiteral("ATENÇÃO!!! Percentual de ICMS para Linha GENÉRICOS inválido! Por favor verifique!!!"));
+        focar(OpcoesIcmsGenerico);
+    }
+    if (farma == -1) {
+        mensagens().beep();
+        mensagens().mensagem(
+            QStringLiteral("ATENÇÃO!!! Percentual de ICMS para Linha FARMA inválido! Por favor verifique!!!"));
+        focar(OpcoesIcmsFarma);
+    }
+    if (generico == -1 || farma == -1) {
+        // No prices without both rates: the program ends at once, without the exit question.
+        mensagens().mensagem(QStringLiteral("ATENÇÃO!!! Percentuais de ICMS inválidos! O sistema será finalizado!!!"));
+        if (DataModuleZovBalanco) DataModuleZovBalanco->TabelasClose();
+        mensagens().solicitarEncerramento();
+        window()->hide();
+        return false;
+    }
+    if (mensagens().encerramentoSolicitado()) return true;
+    return ConfigGravacao();
+}
+
+void PaginaConfiguracao::BitBtnOkConfiguracaoClick() {
+    if (selecaoGenerico() == -1 || selecaoFarma() == -1) {
+        mensagens().beep();
+        mensagens().mensagem(
+            QStringLiteral("ATENÇÃO!!\n\r\n\rOs percentuais de ICMS para os preços de custo de produtos da linha "
+                           "GENÉRICOS e/ou FARMA estão inválidos!\n\r\n\rPor favor verifique!!!"));
+        return;
+    }
+    emit configuracaoFinalizada();
+}

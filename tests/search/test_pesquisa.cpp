@@ -1,0 +1,464 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QWindow>
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "app/Programa.h"
+#include "data/Aguarde.h"
+#include "data/Texto1252.h"
+#include "search/ControlesPesquisa.h"
+#include "search/ModeloGradeProdutos.h"
+#include "search/PesquisaProdutos.h"
+#include "tests/app/AplicacaoTeste.h"
+#include "tests/support/MensagensCapturadas.h"
+#include "tests/support/TempDir.h"
+#include "tools/GeradorCatalogo.h"
+
+namespace fs = std::filesystem;
+
+// Failures show texts, not their bytes.
+void PrintTo(const QString& texto, std::ostream* saida) { *saida << '"' << texto.toStdString() << '"'; }
+
+namespace {
+
+const QString kResultado =
+    "\r\nVeja os resultados na lista de produtos <F2-Visualização> ou imprima os resultados em <F4-Impressão>.";
+
+// Writes the opening and closing of the wait message into the same log as the messages, so that
+// their order shows.
+struct AguardeNoRegistro : IndicadorAguarde {
+    explicit AguardeNoRegistro(QStringList& r) : registro(r) {}
+    void mostrar(const QString& texto) override {
+        if (!aberto) registro << (texto.isEmpty() ? QString("aguarde") : "aguarde: " + texto);
+        aberto = true;
+    }
+    void fechar() override {
+        if (aberto) registro << "fim aguarde";
+        aberto = false;
+    }
+    void avancar(int) override {}
+    void zerar() override {}
+    void completar() override {}
+    QStringList& registro;
+    bool aberto = false;
+};
+
+// The program started on a small catalogue (index set built once for the suite), on page 0.
+class PesquisaTeste : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        aplicacaoTeste();
+        modelo = new TempDir;
+        gerarCatalogo(OpcoesGeracao{modelo->path().string(), 300, 338, 11});
+        {
+            xbase::Table config(xbase::resolvePath(modelo->path().string(), "CONFIG.DBF"),
+                                xbase::DbfFile::Mode::ReadWrite);
+            config.first();
+            config.edit();
+            config.setFieldNumber("ICMSGENER", 0);
+            config.setFieldNumber("ICMSFARMA", 0);
+            config.post();
+        }
+        MensagensCapturadas silencio;
+        TDataModuleZovBalanco dm(QString::fromStdString(modelo->path().string()));
+        ASSERT_TRUE(dm.DataModuleCreate());
+    }
+    static void TearDownTestSuite() {
+        delete modelo;
+        modelo = nullptr;
+    }
+
+    void SetUp() override {
+        for (const auto& e : fs::directory_iterator(modelo->path()))
+            fs::copy(e.path(), dir.path() / e.path().filename());
+        ASSERT_TRUE(IniciarPrograma(programa, QString::fromStdString(dir.path().string())))
+            << capturadas.registro.join("\n").toStdString();
+        ASSERT_EQ(principal().PageControlPrincipal->currentIndex(), 0);
+        // Focus events reach the boxes only in the active window.
+        principal().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(principal().windowHandle()));
+        instalarIndicadorAguarde(&aguarde);
+        capturadas.registro.clear();
+    }
+    void TearDown() override { instalarIndicadorAguarde(nullptr); }
+
+    TFormPrincipal& principal() { return *programa.principal; }
+    PesquisaProdutos& pesquisa() { return *programa.principal->Pesquisa; }
+    xbase::Table& produtos() { return *programa.dados->ApolloTableZovBal; }
+    int ordem(const char* sufixo) { return programa.dados->ordem(sufixo); }
+    QWidget* foco() { return QApplication::focusWidget(); }
+    void tecla(Qt::Key k) { QTest::keyClick(principal().windowHandle(), k); }
+    // Enters the box as the user does (which empties it) and types `texto`.
+    void digitar(CaixaPesquisa* caixa, const QString& texto) {
+        caixa->setFocus();
+        QTest::keyClicks(caixa, texto);
+    }
+
+    QString campo(uint32_t recno, const char* nome) {
+        const xbase::FieldDef& f = produtos().field(nome);
+        return deWindows1252(xbase::trimmedText(produtos().record(recno), f)).trimmed();
+    }
+    // The first record, in the order `sufixo`, whose field begins with `prefixo`; 0 when none.
+    uint32_t primeiroCom(const char* sufixo, const char* nome, const QString& prefixo) {
+        xbase::Table& t = produtos();
+        const int antes = t.indexOrd();
+        const uint32_t recno = t.recNo();
+        t.setOrder(ordem(sufixo));
+        uint32_t achado = 0;
+        for (uint32_t i = 0; i < t.viewSize() && !achado; ++i)
+            if (campo(t.viewRecno(i), nome).startsWith(prefixo)) achado = t.viewRecno(i);
+        t.setOrder(antes);
+        t.goTo(recno);
+        return achado;
+    }
+    void irPara(uint32_t posicao) { produtos().goToPosition(posicao); }
+    QString registro() const { return capturadas.registro.join("\n"); }
+
+    static TempDir* modelo;
+    TempDir dir;
+    MensagensCapturadas capturadas;
+    AguardeNoRegistro aguarde{capturadas.registro};
+    Programa programa;
+};
+
+TempDir* PesquisaTeste::modelo = nullptr;
+
+}  // namespace
+
+TEST_F(PesquisaTeste, TheTabsBoxesAndLabelsFitTheirAreaAboveTheGrid) {
+    PesquisaProdutos& p = pesquisa();
+    EXPECT_EQ(p.PageControlFiltrar->tabText(0), "[ Pesquisa &Principal ]");
+    EXPECT_EQ(p.PageControlFiltrar->tabText(1), "[ Pesquisa &Auxiliar ]");
+    const struct {
+        CaixaPesquisa* caixa;
+        const char* nome;
+        QString rotulo;
+        int maximo;
+        QWidget* aba;
+    } caixas[] = {
+        {p.LabeledEditDescricaoProduto, "LabeledEditDescricaoProduto", "Descrição:", 35, p.TabSheetPesquisaPrincipal},
+        {p.LabeledEditCodigoDeBarrasProduto, "LabeledEditCodigoDeBarrasProduto", "Código de Barras:", 14,
+         p.TabSheetPesquisaPrincipal},
+        {p.LabeledEditPrincipioAtivoNome, "LabeledEditPrincipioAtivoNome", "&Princípio Ativo", 35,
+         p.TabSheetPesquisaPrincipal},
+        {p.LabeledEditCodigoProduto, "LabeledEditCodigoProduto",
+         "Código do Produto na Revista (ou arquivo) VELTRANOS Corvan:", 6, p.TabSheetPesquisaAuxiliar},
+    };
+    for (const auto& c : caixas) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(c.caixa->objectName(), c.nome);
+        EXPECT_EQ(principal().findChild<CaixaPesquisa*>(c.nome), c.caixa);
+        EXPECT_EQ(c.caixa->maxLength(), c.maximo);
+        EXPECT_TRUE(c.aba->isAncestorOf(c.caixa));
+        QStringList rotulos;
+        for (QLabel* l : c.aba->findChildren<QLabel*>())
+            if (l->buddy() == c.caixa) rotulos << l->text();
+        EXPECT_EQ(rotulos, QStringList{c.rotulo});
+        // Letters typed in lower case arrive in upper case; entering the box empties it.
+        p.PageControlFiltrar->setCurrentWidget(c.aba);
+        digitar(c.caixa, "ab1");
+        QTest::sendKeyEvent(QTest::Click, c.caixa, Qt::Key_Ccedilla, QStringLiteral("ç"), Qt::NoModifier);
+        EXPECT_EQ(c.caixa->text(), "AB1Ç");
+        principal().DBGridProdutos->setFocus();
+        c.caixa->setFocus();
+        EXPECT_EQ(c.caixa->text(), "");
+    }
+    EXPECT_EQ(p.LabeledEditDescricaoProduto->nextInFocusChain(), p.LabeledEditCodigoDeBarrasProduto);
+    EXPECT_EQ(p.LabeledEditCodigoDeBarrasProduto->nextInFocusChain(), p.LabeledEditPrincipioAtivoNome);
+
+    EXPECT_EQ(p.LabelPesquisar->text(),
+              "<< ---------------------------------------------------   PESQUISAR    "
+              "--------------------------------------------------- >>");
+    EXPECT_EQ(p.LabelF6Descricao->text(), "F6: por Descrição");
+    EXPECT_EQ(p.LabelF7CodigoDeBarras->text(), "F7: por Código de Barras");
+    EXPECT_EQ(p.LabelF8ListarTodos->text(), "F8: Listar TODOS os Produtos (Limpar Filtro)");
+    EXPECT_EQ(p.LabelDicaGenerico->text(), "p/ GENÉRICO, iniciar Descrição com: ");
+    EXPECT_EQ(p.LabelDicaAsteriscos->text(), "**");
+    EXPECT_GT(p.LabelDicaAsteriscos->font().pointSize(), p.LabelDicaGenerico->font().pointSize());
+
+    // Nothing is cut off: every control lies whole inside the search area, and the grid below it.
+    QWidget* area = principal().AreaPesquisa;
+    p.PageControlFiltrar->setCurrentIndex(0);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{p.PageControlFiltrar, p.LabeledEditDescricaoProduto,
+                                         p.LabeledEditCodigoDeBarrasProduto, p.LabeledEditPrincipioAtivoNome}) {
+        const QRect r(w->mapTo(area, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(area->rect().contains(r)) << w->objectName().toStdString();
+    }
+    for (QLabel* w : std::initializer_list<QLabel*>{p.LabelPesquisar, p.LabelF6Descricao, p.LabelF7CodigoDeBarras,
+                                                    p.LabelF8ListarTodos, p.LabelDicaGenerico, p.LabelDicaAsteriscos}) {
+        const QRect r(w->mapTo(area, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(area->rect().contains(r)) << w->objectName().toStdString();
+        EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+        EXPECT_GE(w->height(), w->sizeHint().height()) << w->objectName().toStdString();
+    }
+    EXPECT_GE(principal().DBGridProdutos->mapTo(area->parentWidget(), QPoint(0, 0)).y(), area->geometry().bottom());
+}
+
+TEST_F(PesquisaTeste, FocusShowsTheGenericHintAndTheTabsFocusTheirBox) {
+    PesquisaProdutos& p = pesquisa();
+    EXPECT_FALSE(p.LabelDicaGenerico->isVisible());
+    tecla(Qt::Key_F6);
+    EXPECT_EQ(foco(), p.LabeledEditDescricaoProduto);
+    EXPECT_TRUE(p.LabelDicaGenerico->isVisible());
+    EXPECT_TRUE(p.LabelDicaAsteriscos->isVisible());
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(foco(), p.LabeledEditCodigoDeBarrasProduto);
+    EXPECT_FALSE(p.LabelDicaGenerico->isVisible());
+    EXPECT_FALSE(p.LabelDicaAsteriscos->isVisible());
+
+    // Choosing a tab by hand focuses its box; F6 and F7 come back to the first tab.
+    QTabBar* abas = p.PageControlFiltrar->tabBar();
+    QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(1).center());
+    EXPECT_EQ(foco(), p.LabeledEditCodigoProduto);
+    tecla(Qt::Key_F7);
+    EXPECT_EQ(p.PageControlFiltrar->currentIndex(), 0);
+    EXPECT_EQ(foco(), p.LabeledEditCodigoDeBarrasProduto);
+    QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(1).center());
+    QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(0).center());
+    EXPECT_EQ(foco(), p.LabeledEditDescricaoProduto);
+    EXPECT_TRUE(capturadas.registro.isEmpty()) << registro().toStdString();
+}
+
+TEST_F(PesquisaTeste, TypingSeeksTheFirstDescriptionThatBeginsWithTheLettersSoFar) {
+    xbase::Table& t = produtos();
+    const QString meio = campo(t.viewRecno(t.viewSize() / 2), "DESCRICAO").left(12);
+    for (const QString& palavra : {meio, QString("**")}) {
+        SCOPED_TRACE(palavra.toStdString());
+        irPara(t.viewSize() - 1);
+        principal().DBGridProdutos->setFocus();
+        tecla(Qt::Key_F6);
+        for (QChar letra : palavra) {
+            QTest::keyClicks(pesquisa().LabeledEditDescricaoProduto, QString(letra));
+            const QString digitado = pesquisa().LabeledEditDescricaoProduto->text();
+            ASSERT_EQ(t.recNo(), primeiroCom("22", "DESCRICAO", digitado)) << digitado.toStdString();
+            EXPECT_EQ(t.indexOrd(), ordem("22"));
+            EXPECT_EQ(principal().DBGridProdutos->currentIndex().row(), t.viewPosition());
+            EXPECT_TRUE(t.exact());
+            EXPECT_FALSE(t.softSeek());
+        }
+    }
+    // "**" found the generic line, and its first product is ahead of every other generic.
+    EXPECT_TRUE(campo(t.recNo(), "DESCRICAO").startsWith("**"));
+    EXPECT_TRUE(capturadas.registro.isEmpty()) << registro().toStdString();
+}
+
+TEST_F(PesquisaTeste, AfterF8TypingWaitsUntilAnEnterSearch) {
+    xbase::Table& t = produtos();
+    PesquisaProdutos& p = pesquisa();
+    const QString alvo = campo(t.viewRecno(t.viewSize() / 3), "DESCRICAO").left(6);
+    const QString outro = campo(t.viewRecno(t.viewSize() * 2 / 3), "DESCRICAO").left(6);
+    ASSERT_NE(primeiroCom("22", "DESCRICAO", alvo), primeiroCom("22", "DESCRICAO", outro));
+
+    irPara(4);
+    tecla(Qt::Key_F8);
+    EXPECT_TRUE(principal().FiltroAtivo);
+    EXPECT_EQ(t.queryText(), "DESCRICAO = ''");
+    EXPECT_EQ(t.indexOrd(), ordem("22"));
+    EXPECT_EQ(t.viewPosition(), 0);
+    EXPECT_EQ(foco(), principal().DBGridProdutos);
+    EXPECT_EQ(capturadas.registro, QStringList({"aguarde", "fim aguarde"}));
+
+    tecla(Qt::Key_F6);
+    QTest::keyClicks(p.LabeledEditDescricaoProduto, alvo);
+    EXPECT_EQ(t.viewPosition(), 0);
+    tecla(Qt::Key_Return);
+    EXPECT_FALSE(principal().FiltroAtivo);
+    EXPECT_EQ(t.recNo(), primeiroCom("22", "DESCRICAO", alvo));
+    EXPECT_EQ(foco(), principal().DBGridProdutos);
+
+    tecla(Qt::Key_F6);
+    QTest::keyClicks(p.LabeledEditDescricaoProduto, outro);
+    EXPECT_EQ(t.recNo(), primeiroCom("22", "DESCRICAO", outro));
+    EXPECT_EQ(t.queryText(), "DESCRICAO = ''");
+}
+
+TEST_F(PesquisaTeste, EnterSearchesTheirMessagesAndWhereTheyLeaveTheList) {
+    xbase::Table& t = produtos();
+    PesquisaProdutos& p = pesquisa();
+
+    // A barcode that only CODBAR3 holds, and a product code and a barcode that nobody has.
+    std::set<int64_t> primeiros, usados;
+    std::set<int> codigos;
+    for (uint32_t r = 1; r <= t.recCount(); ++r) {
+        const uint8_t* reg = t.record(r);
+        for (const char* f : {"CODBAR", "CODBAR2", "CODBAR3", "CODBAR4", "CODBAR5"}) {
+            const auto v = static_cast<int64_t>(xbase::numberValue(reg, t.field(f)));
+            usados.insert(v);
+            if (f != std::string("CODBAR3") && f != std::string("CODBAR4") && f != std::string("CODBAR5"))
+                primeiros.insert(v);
+        }
+        codigos.insert(static_cast<int>(xbase::numberValue(reg, t.field("NR_PRODUTO"))));
+    }
+    uint32_t soCodbar3 = 0;
+    for (uint32_t r = 1; r <= t.recCount() && !soCodbar3; ++r) {
+        const auto v = static_cast<int64_t>(xbase::numberValue(t.record(r), t.field("CODBAR3")));
+        if (v != 0 && !primeiros.count(v) && campo(r, "STATUS") != "9") soCodbar3 = r;
+    }
+    ASSERT_NE(soCodbar3, 0u) << "the catalogue needs a product with a third barcode";
+    const QString codbar3 = campo(soCodbar3, "CODBAR3");
+    ASSERT_FALSE(usados.count(1));
+    ASSERT_FALSE(codigos.count(999999));
+
+    const uint32_t meio = t.viewRecno(t.viewSize() / 2);
+    const QString descricao = campo(meio, "DESCRICAO").left(8);
+    const QString codbar = campo(meio, "CODBAR");
+    ASSERT_LT(codbar.size(), 14);
+    const QString codigo = campo(meio, "NR_PRODUTO");
+    ASSERT_LT(codigo.size(), 6);
+    const QString principio = campo(meio, "PRINATVNOM").left(5);
+    ASSERT_FALSE(principio.isEmpty());
+
+    const QString naoAchado = "ATENÇÃO!!! Produto não encontrado: [";
+    const QStringList vazio;
+    struct Caso {
+        const char* nome;
+        CaixaPesquisa* caixa;
+        QString texto;
+        bool filtro;           // a narrower filter is in force before the search
+        QStringList esperado;  // messages, beeps and the wait message, in order
+        const char* ordem;     // the order afterwards; nullptr: unchanged
+        uint32_t recno;        // the product selected afterwards; 0: unchanged
+        bool focoNaGrade;
+    };
+    const QStringList achado = {"aguarde", "fim aguarde"};
+    const auto falha = [](const QString& texto) {
+        return QStringList{"aguarde", "fim aguarde", "beep", "mensagem: " + texto};
+    };
+    const QString pedeDescricao = "mensagem: Por favor informe algo na DESCRIÇÃO para pesquisar...";
+    const QString pedeCodBar = "mensagem: Por favor informe um CÓDIGO de BARRAS válido para pesquisar...";
+    const QString pedeCodigo = "mensagem: Por favor informe um CÓDIGO de PRODUTO válido para pesquisar...";
+    const QString pedePrincipio = "mensagem: Por favor informe algo no PRINCÍPIO ATIVO para pesquisar...";
+    const Caso casos[] = {
+        {"descrição vazia com filtro", p.LabeledEditDescricaoProduto, "", true, {pedeDescricao}, "22", 0, true},
+        {"descrição em branco", p.LabeledEditDescricaoProduto, "   ", false, {pedeDescricao}, nullptr, 0, false},
+        {"descrição achada", p.LabeledEditDescricaoProduto, "  " + descricao + " ", false, achado, "22",
+         primeiroCom("22", "DESCRICAO", descricao), true},
+        {"descrição achada com filtro", p.LabeledEditDescricaoProduto, descricao, true, achado, "22",
+         primeiroCom("22", "DESCRICAO", descricao), true},
+        {"descrição ausente", p.LabeledEditDescricaoProduto, "ZZQ", false,
+         falha("ATENÇÃO!!! Produto não encontrado: [ZZQ]. Por favor verifique a Descrição informada."), "22", 0, true},
+        {"barras com zeros à esquerda", p.LabeledEditCodigoDeBarrasProduto, QString(14 - codbar.size(), '0') + codbar,
+         false, achado, "10", meio, true},
+        {"barras só em CODBAR3", p.LabeledEditCodigoDeBarrasProduto, codbar3, false, achado, "12", soCodbar3, true},
+        {"barras ausente", p.LabeledEditCodigoDeBarrasProduto, "0001", false,
+         falha(naoAchado + "1]. Por favor verifique o Código de Barras informado."), "14", 0, false},
+        {"barras zero", p.LabeledEditCodigoDeBarrasProduto, "000", false, {pedeCodBar}, nullptr, 0, false},
+        {"barras com letras", p.LabeledEditCodigoDeBarrasProduto, "789A", false, {pedeCodBar}, nullptr, 0, false},
+        {"barras vazio", p.LabeledEditCodigoDeBarrasProduto, "", false, {pedeCodBar}, nullptr, 0, false},
+        {"código achado", p.LabeledEditCodigoProduto, "0" + codigo, false, achado, "2", meio, true},
+        {"código zero", p.LabeledEditCodigoProduto, "0", false, {pedeCodigo}, nullptr, 0, false},
+        {"código com letras", p.LabeledEditCodigoProduto, "12A", false, {pedeCodigo}, nullptr, 0, false},
+        {"código ausente", p.LabeledEditCodigoProduto, "999999", false,
+         falha(naoAchado + "999999]. Por favor verifique o Código informado."), "2", 0, true},
+        {"princípio achado", p.LabeledEditPrincipioAtivoNome, principio, false, achado, "8",
+         primeiroCom("8", "PRINATVNOM", principio), true},
+        {"princípio ausente", p.LabeledEditPrincipioAtivoNome, "ZZQ", false,
+         falha("ATENÇÃO!!! Produto com Princípio Ativo não encontrado: [ZZQ]. Por favor verifique o Princípio Ativo "
+               "informado."),
+         "8", 0, true},
+        {"princípio vazio", p.LabeledEditPrincipioAtivoNome, " ", false, {pedePrincipio}, nullptr, 0, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        t.query("");
+        t.setOrder(ordem("22"));
+        irPara(7);
+        principal().FiltroAtivo = false;
+        if (c.filtro) {
+            ASSERT_GT(t.query("SUBSTR(DESCRICAO, 1, 2) = '**'"), 0);
+            principal().FiltroAtivo = true;
+        }
+        p.PageControlFiltrar->setCurrentWidget(c.caixa->parentWidget());
+        principal().DBGridProdutos->setFocus();
+        digitar(c.caixa, c.texto);
+        // Typing a description has already moved the cursor by itself.
+        const uint32_t antes = t.recNo();
+        const int ordemAntes = t.indexOrd();
+        capturadas.registro.clear();
+        tecla(Qt::Key_Return);
+
+        // A filter in force first gives way to the full list, with its own wait message.
+        EXPECT_EQ(capturadas.registro, (c.filtro ? QStringList{"aguarde", "fim aguarde"} : vazio) + c.esperado);
+        EXPECT_FALSE(principal().FiltroAtivo);
+        EXPECT_FALSE(principal().isPesquisaCodBar);
+        EXPECT_FALSE(aguarde.aberto);
+        // A filter in force gave way to the full list before the search.
+        EXPECT_EQ(QString::fromStdString(t.queryText()), c.filtro ? "DESCRICAO = ''" : "");
+        EXPECT_EQ(t.indexOrd(), c.ordem ? ordem(c.ordem) : ordemAntes);
+        if (c.recno || !c.filtro) {
+            EXPECT_EQ(t.recNo(), c.recno ? c.recno : antes);
+        }
+        EXPECT_EQ(foco() == principal().DBGridProdutos, c.focoNaGrade);
+        EXPECT_EQ(principal().DBGridProdutos->currentIndex().row(), t.viewPosition());
+    }
+}
+
+TEST_F(PesquisaTeste, NewAndAlteredViewsSelectTheSecondProductAndTypingReturnsToTheFullOrder) {
+    xbase::Table& t = produtos();
+    const QString letra = campo(t.viewRecno(t.viewSize() / 2), "DESCRICAO").left(1);
+    const std::pair<TMostrarProdutosTipo, const char*> visoes[] = {{tmptProdutosIncluidos, "20"},
+                                                                   {tmptProdutosAlterados, "21"}};
+    for (auto [tipo, sufixo] : visoes) {
+        SCOPED_TRACE(sufixo);
+        tecla(Qt::Key_F8);
+        capturadas.registro.clear();
+        pesquisa().MostrarProdutos(tipo);
+        EXPECT_EQ(t.indexOrd(), ordem(sufixo));
+        EXPECT_EQ(t.queryText(), "");
+        EXPECT_FALSE(principal().FiltroAtivo);
+        ASSERT_GE(t.viewSize(), 2u);
+        EXPECT_EQ(capturadas.registro,
+                  QStringList({"aguarde", "fim aguarde",
+                               "mensagem: Pesquisa realizada! Quantidade de produtos encontrados: " +
+                                   QString::number(t.viewSize()) + kResultado}));
+        EXPECT_EQ(t.viewPosition(), 1);
+        EXPECT_EQ(principal().DBGridProdutos->currentIndex().row(), 1);
+        EXPECT_EQ(foco(), principal().DBGridProdutos);
+
+        tecla(Qt::Key_F6);
+        QTest::keyClicks(pesquisa().LabeledEditDescricaoProduto, letra);
+        EXPECT_EQ(t.indexOrd(), ordem("22"));
+        EXPECT_EQ(t.recNo(), primeiroCom("22", "DESCRICAO", letra));
+        EXPECT_EQ(principal().DBGridProdutos->model()->rowCount(), static_cast<int>(t.viewSize()));
+    }
+}
+
+TEST_F(PesquisaTeste, F6F7AndF8AndTheirLabelsActOnlyOnTheFirstPage) {
+    PesquisaProdutos& p = pesquisa();
+    xbase::Table& t = produtos();
+    // The labels do what the keys do.
+    QTest::mouseClick(p.LabelF7CodigoDeBarras, Qt::LeftButton);
+    EXPECT_EQ(foco(), p.LabeledEditCodigoDeBarrasProduto);
+    QTest::mouseClick(p.LabelF6Descricao, Qt::LeftButton);
+    EXPECT_EQ(foco(), p.LabeledEditDescricaoProduto);
+    QTest::mouseClick(p.LabelF8ListarTodos, Qt::LeftButton);
+    EXPECT_TRUE(principal().FiltroAtivo);
+    EXPECT_EQ(t.queryText(), "DESCRICAO = ''");
+    EXPECT_EQ(foco(), principal().DBGridProdutos);
+
+    for (Qt::Key pagina : {Qt::Key_F3, Qt::Key_F4}) {
+        SCOPED_TRACE(pagina);
+        tecla(Qt::Key_F2);
+        t.query("");
+        principal().FiltroAtivo = false;
+        p.PageControlFiltrar->setCurrentIndex(1);
+        irPara(3);
+        tecla(pagina);
+        QWidget* antes = foco();
+        capturadas.registro.clear();
+        for (Qt::Key k : {Qt::Key_F6, Qt::Key_F7, Qt::Key_F8}) tecla(k);
+        EXPECT_TRUE(capturadas.registro.isEmpty()) << registro().toStdString();
+        EXPECT_FALSE(principal().FiltroAtivo);
+        EXPECT_EQ(t.queryText(), "");
+        EXPECT_EQ(t.viewPosition(), 3);
+        EXPECT_EQ(p.PageControlFiltrar->currentIndex(), 1);
+        EXPECT_EQ(foco(), antes);
+    }
+}
