@@ -21,6 +21,7 @@
 #include "data/Texto1252.h"
 #include "search/ModeloGradeProdutos.h"
 #include "tests/app/AplicacaoTeste.h"
+#include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/TempDir.h"
 #include "tools/GeradorCatalogo.h"
@@ -57,21 +58,14 @@ class ProgramaTeste : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         aplicacaoTeste();
-        modelo = new TempDir;
-        gerarCatalogo(OpcoesGeracao{modelo->path().string(), 300, 338, 7});
-        MensagensCapturadas silencio;
-        TDataModuleZovBalanco dm(QString::fromStdString(modelo->path().string()));
-        ASSERT_TRUE(dm.DataModuleCreate());
+        modelo = new CatalogoModelo(300, 7);
     }
     static void TearDownTestSuite() {
         delete modelo;
         modelo = nullptr;
     }
 
-    void SetUp() override {
-        for (const auto& e : fs::directory_iterator(modelo->path()))
-            fs::copy(e.path(), dir.path() / e.path().filename());
-    }
+    void SetUp() override { modelo->copiarPara(dir.path()); }
 
     // Edits the first record of CONFIG.DBF.
     void gravarConfig(const std::function<void(xbase::Table&)>& alterar) {
@@ -81,12 +75,7 @@ protected:
         alterar(config);
         config.post();
     }
-    void definirIcms(int generico, int farma) {
-        gravarConfig([&](xbase::Table& t) {
-            t.setFieldNumber("ICMSGENER", generico);
-            t.setFieldNumber("ICMSFARMA", farma);
-        });
-    }
+    void definirIcms(int generico, int farma) { gravarIcms(dir.path(), generico, farma); }
 
     bool iniciar() { return IniciarPrograma(programa, QString::fromStdString(dir.path().string())); }
     TFormPrincipal& principal() { return *programa.principal; }
@@ -94,13 +83,13 @@ protected:
     void tecla(Qt::Key k) { QTest::keyClick(principal().windowHandle(), k); }
     QString registro() const { return capturadas.registro.join("\n"); }
 
-    static TempDir* modelo;
+    static CatalogoModelo* modelo;
     TempDir dir;
     MensagensCapturadas capturadas;
     Programa programa;
 };
 
-TempDir* ProgramaTeste::modelo = nullptr;
+CatalogoModelo* ProgramaTeste::modelo = nullptr;
 
 }  // namespace
 
@@ -271,8 +260,7 @@ TEST_F(ProgramaTeste, AFatalStartUpEndsTheProgramAfterItsMessagesWhateverTheAnsw
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         TempDir outro;
-        for (const auto& e : fs::directory_iterator(modelo->path()))
-            fs::copy(e.path(), outro.path() / e.path().filename());
+        modelo->copiarPara(outro.path());
         c.estragar(outro.path());
         MensagensCapturadas capturadasAqui;
         capturadasAqui.respostas = {c.resposta};

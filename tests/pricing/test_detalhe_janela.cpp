@@ -17,6 +17,7 @@
 #include "pricing/FrameDetalheProduto.h"
 #include "search/ModeloGradeProdutos.h"
 #include "tests/app/AplicacaoTeste.h"
+#include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/TempDir.h"
 #include "tools/GeradorCatalogo.h"
@@ -35,32 +36,18 @@ class DetalheJanela : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         aplicacaoTeste();
-        modelo = new TempDir;
-        gerarCatalogo(OpcoesGeracao{modelo->path().string(), 300, 338, 11});
-        MensagensCapturadas silencio;
-        TDataModuleZovBalanco dm(QString::fromStdString(modelo->path().string()));
-        ASSERT_TRUE(dm.DataModuleCreate());
+        modelo = new CatalogoModelo(300, 11);
     }
     static void TearDownTestSuite() {
         delete modelo;
         modelo = nullptr;
     }
 
-    void SetUp() override {
-        for (const auto& e : fs::directory_iterator(modelo->path()))
-            fs::copy(e.path(), dir.path() / e.path().filename());
-    }
+    void SetUp() override { modelo->copiarPara(dir.path()); }
 
     std::string arquivo(const char* nome) const { return xbase::resolvePath(dir.path().string(), nome); }
 
-    void definirIcms(int generico, int farma) {
-        xbase::Table config(arquivo("CONFIG.DBF"), xbase::DbfFile::Mode::ReadWrite);
-        config.first();
-        config.edit();
-        config.setFieldNumber("ICMSGENER", generico);
-        config.setFieldNumber("ICMSFARMA", farma);
-        config.post();
-    }
+    void definirIcms(int generico, int farma) { gravarIcms(dir.path(), generico, farma); }
 
     // Records of the main order (non-blank description, not withdrawn), generic or not.
     std::vector<uint32_t> registros(bool generico) const {
@@ -139,10 +126,10 @@ protected:
     TempDir dir;
     MensagensCapturadas capturadas;
     Programa programa;
-    static TempDir* modelo;
+    static CatalogoModelo* modelo;
 };
 
-TempDir* DetalheJanela::modelo = nullptr;
+CatalogoModelo* DetalheJanela::modelo = nullptr;
 
 }  // namespace
 

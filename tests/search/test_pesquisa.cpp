@@ -16,6 +16,7 @@
 #include "search/ModeloGradeProdutos.h"
 #include "search/PesquisaProdutos.h"
 #include "tests/app/AplicacaoTeste.h"
+#include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/TempDir.h"
 #include "tools/GeradorCatalogo.h"
@@ -54,20 +55,8 @@ class PesquisaTeste : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         aplicacaoTeste();
-        modelo = new TempDir;
-        gerarCatalogo(OpcoesGeracao{modelo->path().string(), 300, 338, 11});
-        {
-            xbase::Table config(xbase::resolvePath(modelo->path().string(), "CONFIG.DBF"),
-                                xbase::DbfFile::Mode::ReadWrite);
-            config.first();
-            config.edit();
-            config.setFieldNumber("ICMSGENER", 0);
-            config.setFieldNumber("ICMSFARMA", 0);
-            config.post();
-        }
-        MensagensCapturadas silencio;
-        TDataModuleZovBalanco dm(QString::fromStdString(modelo->path().string()));
-        ASSERT_TRUE(dm.DataModuleCreate());
+        modelo = new CatalogoModelo(300, 11);
+        gravarIcms(modelo->pasta(), 0, 0);
     }
     static void TearDownTestSuite() {
         delete modelo;
@@ -75,8 +64,7 @@ protected:
     }
 
     void SetUp() override {
-        for (const auto& e : fs::directory_iterator(modelo->path()))
-            fs::copy(e.path(), dir.path() / e.path().filename());
+        modelo->copiarPara(dir.path());
         ASSERT_TRUE(IniciarPrograma(programa, QString::fromStdString(dir.path().string())))
             << capturadas.registro.join("\n").toStdString();
         ASSERT_EQ(principal().PageControlPrincipal->currentIndex(), 0);
@@ -120,14 +108,14 @@ protected:
     void irPara(uint32_t posicao) { produtos().goToPosition(posicao); }
     QString registro() const { return capturadas.registro.join("\n"); }
 
-    static TempDir* modelo;
+    static CatalogoModelo* modelo;
     TempDir dir;
     MensagensCapturadas capturadas;
     AguardeNoRegistro aguarde{capturadas.registro};
     Programa programa;
 };
 
-TempDir* PesquisaTeste::modelo = nullptr;
+CatalogoModelo* PesquisaTeste::modelo = nullptr;
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "data/Aguarde.h"
 #include "settings/PaginaConfiguracao.h"
 #include "tests/app/AplicacaoTeste.h"
+#include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/TempDir.h"
 #include "tools/GeradorCatalogo.h"
@@ -53,31 +54,17 @@ class ConfiguracaoTeste : public ::testing::Test {
 public:
     static void SetUpTestSuite() {
         aplicacaoTeste();
-        modelo = new TempDir;
-        gerarCatalogo(OpcoesGeracao{modelo->path().string(), 200, 338, 3});
-        MensagensCapturadas silencio;
-        TDataModuleZovBalanco dm(QString::fromStdString(modelo->path().string()));
-        ASSERT_TRUE(dm.DataModuleCreate());  // the index set, built once
+        modelo = new CatalogoModelo(200, 3);
     }
     static void TearDownTestSuite() {
         delete modelo;
         modelo = nullptr;
     }
-    void SetUp() override {
-        for (const auto& e : fs::directory_iterator(modelo->path()))
-            fs::copy(e.path(), dir.path() / e.path().filename());
-    }
+    void SetUp() override { modelo->copiarPara(dir.path()); }
 
     std::string caminhoConfig() const { return xbase::resolvePath(dir.path().string(), "CONFIG.DBF"); }
     // Written as another computer would, behind the program's back.
-    void gravarIcms(int generico, int farma) {
-        xbase::Table config(caminhoConfig(), xbase::DbfFile::Mode::ReadWrite);
-        config.first();
-        config.edit();
-        config.setFieldNumber("ICMSGENER", generico);
-        config.setFieldNumber("ICMSFARMA", farma);
-        config.post();
-    }
+    void gravarIcms(int generico, int farma) { ::gravarIcms(dir.path(), generico, farma); }
     std::pair<int, int> icmsGravados() const {
         xbase::Table config(caminhoConfig());
         EXPECT_EQ(config.recCount(), 1u);
@@ -95,13 +82,13 @@ public:
     }
     QString registro() const { return capturadas.registro.join("\n"); }
 
-    static TempDir* modelo;
+    static CatalogoModelo* modelo;
     TempDir dir;
     MensagensCapturadas capturadas;
     Programa programa;
 };
 
-TempDir* ConfiguracaoTeste::modelo = nullptr;
+CatalogoModelo* ConfiguracaoTeste::modelo = nullptr;
 
 }  // namespace
 
@@ -281,7 +268,7 @@ TEST_F(ConfiguracaoTeste, AFailedSaveEndsTheProgram) {
     for (const auto& [nome, estragar] : casos) {
         SCOPED_TRACE(nome);
         fs::remove_all(caminhoConfig());
-        fs::copy(modelo->path() / "CONFIG.DBF", caminhoConfig());
+        fs::copy(modelo->pasta() / "CONFIG.DBF", caminhoConfig());
         gravarIcms(6, 6);
         capturadas.limparEncerramento();
         ASSERT_TRUE(iniciar());
