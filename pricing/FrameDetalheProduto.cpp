@@ -52,6 +52,23 @@ void corFundo(QWidget* w, const QColor& cor) {
 
 QLabel* legenda(const QString& texto, QWidget* pai) { return new QLabel(texto, pai); }
 
+// A block of prices from row `linha` on: the column titles, then the factory row and the
+// consumer row, each with its pack and fraction slots; the fractions count sits on the first.
+void quadroPrecos(QGridLayout* grade, int linha, QWidget* aba, const QString& fabricante, QWidget* precoFabricante,
+                  QWidget* fracaoFabricante, QWidget* quantidade, const QString& consumidor, QWidget* precoConsumidor,
+                  QWidget* fracaoConsumidor) {
+    grade->addWidget(legenda(QStringLiteral("Preço Unitário (R$)"), aba), linha, 1, Qt::AlignCenter);
+    grade->addWidget(legenda(QStringLiteral("Preço Fração (R$)"), aba), linha, 2, Qt::AlignCenter);
+    grade->addWidget(legenda(QStringLiteral("Qtde. Fração"), aba), linha, 3, Qt::AlignCenter);
+    grade->addWidget(legenda(fabricante, aba), linha + 1, 0);
+    grade->addWidget(precoFabricante, linha + 1, 1);
+    grade->addWidget(fracaoFabricante, linha + 1, 2);
+    grade->addWidget(quantidade, linha + 1, 3);
+    grade->addWidget(legenda(consumidor, aba), linha + 2, 0);
+    grade->addWidget(precoConsumidor, linha + 2, 1);
+    grade->addWidget(fracaoConsumidor, linha + 2, 2);
+}
+
 // A sunken panel that the refresh writes.
 QLabel* painel(const char* nome, const QString& texto, QWidget* pai, Qt::Alignment alinhamento = Qt::AlignCenter) {
     auto* p = new QLabel(texto, pai);
@@ -199,16 +216,9 @@ void TFrameDetalheProduto::montarInformacoesPrincipais(QWidget* aba) {
     esquerda->addWidget(DBEditPrincipioAtivo, 1, 0, 1, 4);
     esquerda->addWidget(DBEditApresentacao, 2, 0, 1, 2);
     esquerda->addWidget(DBEditLaboratorio, 2, 2, 1, 2);
-    esquerda->addWidget(legenda(QStringLiteral("Preço Unitário (R$)"), aba), 3, 1, Qt::AlignCenter);
-    esquerda->addWidget(legenda(QStringLiteral("Preço Fração (R$)"), aba), 3, 2, Qt::AlignCenter);
-    esquerda->addWidget(legenda(QStringLiteral("Qtde. Fração"), aba), 3, 3, Qt::AlignCenter);
-    esquerda->addWidget(legenda(QStringLiteral("Preço do FABRICANTE"), aba), 4, 0);
-    esquerda->addWidget(PanelVisualizacaoPreco, 4, 1);
-    esquerda->addWidget(PanelVisualizacaoPrecoFracao, 4, 2);
-    esquerda->addWidget(DBEditQtdFrac, 4, 3);
-    esquerda->addWidget(legenda(QStringLiteral("Preço MÁX. CONSUMIDOR"), aba), 5, 0);
-    esquerda->addWidget(PanelVisualizacaoPrecoVenda, 5, 1);
-    esquerda->addWidget(PanelVisualizacaoPrecoFracaoVenda, 5, 2);
+    quadroPrecos(esquerda, 3, aba, QStringLiteral("Preço do FABRICANTE"), PanelVisualizacaoPreco,
+                 PanelVisualizacaoPrecoFracao, DBEditQtdFrac, QStringLiteral("Preço MÁX. CONSUMIDOR"),
+                 PanelVisualizacaoPrecoVenda, PanelVisualizacaoPrecoFracaoVenda);
     auto* tabela = new QHBoxLayout;
     tabela->setSpacing(4);
     tabela->addWidget(legenda(QStringLiteral("Tabela: Monitorado ou Liberado"), aba));
@@ -305,16 +315,9 @@ void TFrameDetalheProduto::montarHistorico(QWidget* aba) {
     auto* precos = new QGridLayout;
     precos->setHorizontalSpacing(4);
     precos->setVerticalSpacing(2);
-    precos->addWidget(legenda(QStringLiteral("Preço Unitário (R$)"), aba), 0, 1, Qt::AlignCenter);
-    precos->addWidget(legenda(QStringLiteral("Preço Fração (R$)"), aba), 0, 2, Qt::AlignCenter);
-    precos->addWidget(legenda(QStringLiteral("Qtde. Fração"), aba), 0, 3, Qt::AlignCenter);
-    precos->addWidget(legenda(QStringLiteral("Preço FABRICANTE Anterior"), aba), 1, 0);
-    precos->addWidget(PanelAntPrecoCusto, 1, 1);
-    precos->addWidget(PanelAntPrecoCustoFracao, 1, 2);
-    precos->addWidget(DBEditQtdFracAnterior, 1, 3);
-    precos->addWidget(legenda(QStringLiteral("Preço Máx. Consumidor (PMC) Anterior"), aba), 2, 0);
-    precos->addWidget(PanelAntPrecoVenda, 2, 1);
-    precos->addWidget(PanelAntPrecoVendaFracao, 2, 2);
+    quadroPrecos(precos, 0, aba, QStringLiteral("Preço FABRICANTE Anterior"), PanelAntPrecoCusto,
+                 PanelAntPrecoCustoFracao, DBEditQtdFracAnterior, QStringLiteral("Preço Máx. Consumidor (PMC) Anterior"),
+                 PanelAntPrecoVenda, PanelAntPrecoVendaFracao);
     precos->setColumnStretch(4, 1);
 
     auto linhaTexto = [aba](const QString& texto, std::initializer_list<QWidget*> widgets) {
