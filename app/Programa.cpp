@@ -4,12 +4,24 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "data/Aguarde.h"
 #include "data/ServicoMensagens.h"
 
 bool carregarTraducaoQt(QTranslator& tradutor) {
     if (!tradutor.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
     return QCoreApplication::installTranslator(&tradutor);
+}
+
+AmbientePrograma::AmbientePrograma() {
+    carregarTraducaoQt(traducao_);
+    instalarServicoMensagens(&servico_);
+    instalarIndicadorAguarde(&aguarde_);
+}
+
+AmbientePrograma::~AmbientePrograma() {
+    instalarIndicadorAguarde(nullptr);
+    instalarServicoMensagens(nullptr);
 }
 
 bool IniciarPrograma(Programa& programa, const QString& pastaDados) {

@@ -1,15 +1,33 @@
 #pragma once
 #include <QString>
+#include <QTranslator>
 #include <memory>
 
+#include "app/MensagensJanelas.h"
 #include "app/UnitPrincipal.h"
+#include "app/UnitSplash.h"
 #include "data/UnitDMZovBalanco.h"
-
-class QTranslator;
 
 // Installs Qt's own Brazilian Portuguese texts, so that standard buttons read "Sim", "Não" and
 // "OK"; false when the translation file is missing.
 bool carregarTraducaoQt(QTranslator& tradutor);
+
+// What the program runs in: Qt's Portuguese texts, the message service with real dialogs and the
+// wait window, installed while it lives. REQUIRES: a QApplication exists.
+class AmbientePrograma {
+public:
+    AmbientePrograma();
+    ~AmbientePrograma();
+    AmbientePrograma(const AmbientePrograma&) = delete;
+    AmbientePrograma& operator=(const AmbientePrograma&) = delete;
+
+    MensagensJanelas& servico() { return servico_; }
+
+private:
+    QTranslator traducao_;
+    MensagensJanelas servico_;
+    AguardeJanela aguarde_;
+};
 
 // The program's main window and data module, created in that order.
 struct Programa {

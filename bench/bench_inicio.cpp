@@ -2,14 +2,10 @@
 // to the main window shown on the first product with its prices, as the program does it (wait
 // window, data module, index set, main window). Run it twice: the first run builds the index set.
 #include <QApplication>
-#include <QTranslator>
 #include <chrono>
 #include <cstdio>
 
-#include "app/MensagensJanelas.h"
 #include "app/Programa.h"
-#include "app/UnitSplash.h"
-#include "data/Aguarde.h"
 
 int main(int argc, char* argv[]) {
     const auto inicio = std::chrono::steady_clock::now();
@@ -18,13 +14,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     QApplication aplicacao(argc, argv);
-    QTranslator traducao;
-    carregarTraducaoQt(traducao);
-    MensagensJanelas servico;
-    instalarServicoMensagens(&servico);
-    AguardeJanela aguarde;
-    instalarIndicadorAguarde(&aguarde);
-
+    AmbientePrograma ambiente;
     Programa programa;
     const bool ok = IniciarPrograma(programa, QString::fromLocal8Bit(argv[1]));
     QCoreApplication::processEvents();
@@ -32,7 +22,5 @@ int main(int argc, char* argv[]) {
     const xbase::Table* produtos = ok ? programa.dados->ApolloTableZovBal.get() : nullptr;
     std::printf("janela principal no primeiro produto em %.1f ms (registro %u, página %d)\n", ms,
                 produtos ? produtos->recNo() : 0, ok ? programa.principal->PageControlPrincipal->currentIndex() : -1);
-    instalarIndicadorAguarde(nullptr);
-    instalarServicoMensagens(nullptr);
     return ok ? 0 : 1;
 }
