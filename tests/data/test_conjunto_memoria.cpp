@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "data/ConjuntoDadosMemoria.h"
+#include "tests/support/TempDir.h"
+#include "xbase/dbf.h"
+#include "xbase/table.h"
+
+namespace {
+
+using Coluna = ConjuntoDadosMemoria::Coluna;
+using Tipo = ConjuntoDadosMemoria::Tipo;
+
+// Ingredients as the catalogue stores them: Windows-1252 text, one record hidden by a query.
+std::string tabelaPrincipios(const TempDir& dir) {
+    std::string caminho = dir.file("PRATV.DBF");
+    xbase::DbfWriter w(caminho, {{"CODPRINATV", 'N', 5}, {"NOMPRINATV", 'C', 100}, {"NOMEIMPRES", 'C', 40}});
+    const struct {
+        int codigo;
+        const char* nome;
+        const char* impresso;
+    } linhas[] = {{30, "DIPIRONA", "DIPI"}, {10, "\xC1" "CIDO ACETILSALIC\xCDLICO", "AAS"}, {20, "AMOXICILINA", "AMOX"},
+                  {40, "ZINCO", "ZN"}};
+    for (const auto& l : linhas) {
+        auto r = w.blankRecord();
+        xbase::setNumber(r.data(), w.fields()[0], l.codigo);
+        xbase::setText(r.data(), w.fields()[1], l.nome);
+        xbase::setText(r.data(), w.fields()[2], l.impresso);
+        w.addRecord(r.data());
+    }
+    return caminho;
+}
+
+std::vector<QString> coluna(const ConjuntoDadosMemoria& c, const char* nome) {
+    std::vector<QString> r;
+    for (int i = 0; i < c.linhas(); ++i) r.push_back(c.valor(i, nome).toString());
+    return r;
+}
+
+}  // namespace
+
+TEST(ConjuntoDadosMemoria, LoadsTheViewSortsAndFindsTheNearest) {
+    TempDir dir;
+    xbase::Table tabela(tabelaPrincipios(dir));
+    tabela.query("CODPRINATV <> 40");
+    ConjuntoDadosMemoria lista({{"CODPRINATV", Tipo::Inteiro}, {"NOMPRINATV", Tipo::Texto, 100}, {"NOMEIMPRES", Tipo::Texto, 3}},
+                               {{"NOMPRINATV", "NOMPRINATV"}, {"NOMEIMPRES", "NOMEIMPRES"}}, "NOMPRINATV");
+    lista.carregar(tabela);
+    ASSERT_TRUE(lista.ativo());
+    EXPECT_EQ(coluna(lista, "NOMPRINATV"), (std::vector<QString>{"AMOXICILINA", "DIPIRONA", "ÁCIDO ACETILSALICÍLICO"}));
+    EXPECT_EQ(lista.valor(0, "codprinatv").toLongLong(), 20);
+    EXPECT_EQ(lista.valor(2, "NOMEIMPRES").toString(), "AAS");
+    EXPECT_EQ(lista.valor(1, "NOMEIMPRES").toString(), "DIP");  // cut to the column's width
+
+    struct {
+        const char* chave;
+        int linha;
+    } proximos[] = {{"AMO", 0}, {"B", 1}, {"DIPIRONA", 1}, {"DIPIRONAS", 2}, {"", 0}, {"ZZZ", 2}};
+    for (const auto& p : proximos) EXPECT_EQ(lista.localizarMaisProximo(QString(p.chave)), p.linha) << p.chave;
+
+    lista.definirOrdem("NOMEIMPRES");
+    EXPECT_EQ(coluna(lista, "NOMEIMPRES"), (std::vector<QString>{"AAS", "AMO", "DIP"}));
+    EXPECT_THROW(lista.definirOrdem("NADA"), std::invalid_argument);
+    EXPECT_THROW(lista.valor(3, "NOMEIMPRES"), std::out_of_range);
+
+    lista.fechar();
+    EXPECT_EQ(lista.linhas(), 0);
+    ConjuntoDadosMemoria semCampo({{"NR_LABOR", Tipo::Real}});
+    EXPECT_THROW(semCampo.carregar(tabela), std::runtime_error);
+}
