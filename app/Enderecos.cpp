@@ -3,8 +3,19 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-QString enderecoSiteEditora() {
-    const QByteArray definido = qgetenv("EZOV_ENDERECO_EDITORA");
-    if (!definido.trimmed().isEmpty()) return QString::fromUtf8(definido.trimmed());
-    return QStringLiteral("https://www.veltranos.com.br");
+namespace {
+
+QString definicao(const char* variavel, const char* padrao) {
+    const QByteArray definido = qgetenv(variavel).trimmed();
+    return QString::fromUtf8(definido.isEmpty() ? QByteArray(padrao) : definido);
 }
+
+}  // namespace
+
+QString enderecoSiteEditora() { return definicao("EZOV_ENDERECO_EDITORA", "https://www.veltranos.com.br"); }
+
+QString enderecoEmailSac() { return definicao("EZOV_EMAIL_SAC", "sac@veltranos.com.br"); }
+
+QString enderecoEmailSuporte() { return definicao("EZOV_EMAIL_SUPORTE", "suporte@veltranos.com.br"); }
+
+QString enderecoPaginaSocial() { return definicao("EZOV_PAGINA_SOCIAL", "https://www.facebook.com/revistaveltranos"); }

@@ -20,7 +20,10 @@
 #include "pricing/FrameDetalheProduto.h"
 #include "search/ModeloGradeProdutos.h"
 #include "search/PesquisaProdutos.h"
+#include "search/FiltrosRapidos.h"
 #include "settings/PaginaConfiguracao.h"
+#include "export/PaginaExportacao.h"
+#include "app/UnitFormSejaBemVindo.h"
 
 TFormPrincipal* FormPrincipal = nullptr;
 
@@ -113,6 +116,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QMainWindow(parent) {
     }
     montarPaginaVisualizacao();
     PaginaConfiguracaoIcms = new PaginaConfiguracao(PercIcmsGenerico, PercIcmsFarma, TabSheetConfiguracao);
+    PaginaExportacaoPrecos = new PaginaExportacao(PercIcmsGenerico, PercIcmsFarma, TabSheetExportarPrecos);
     connect(PaginaConfiguracaoIcms, &PaginaConfiguracao::configuracaoFinalizada, this, [this] { MudarPagina(0); });
     connect(PageControlPrincipal, &QTabWidget::currentChanged, this, [this](int indice) {
         if (trocandoPorCodigo_) return;
@@ -211,6 +215,10 @@ void TFormPrincipal::montarPaginaVisualizacao() {
                       [] { return DataModuleZovBalanco ? DataModuleZovBalanco->edicao() : ValoresEdicao{}; },
                       [this] { return OpcoesIcms{PercIcmsGenerico, PercIcmsFarma}; }});
     AreaBotoesFiltro = area(QStringLiteral("AreaBotoesFiltro"), 64, TabSheetVisualizacao);
+    BotoesFiltro = new FiltrosRapidos({FiltroAtivo, isPesquisaCodBar, DBGridProdutos, TabSheetVisualizacao,
+                                       [this] { return PageControlPrincipal->currentIndex() == 0; }},
+                                      Pesquisa, AreaBotoesFiltro);
+    acoesTeclas.f9 = [this] { BotoesFiltro->AcaoF9(); };
 
     auto* coluna = new QVBoxLayout(TabSheetVisualizacao);
     coluna->setContentsMargins(2, 2, 2, 2);
@@ -236,6 +244,11 @@ void TFormPrincipal::ligarDados() {
 }
 
 void TFormPrincipal::AtualizarDadosProduto() { FrameDetalheProduto->AtualizarDadosProduto(); }
+
+void TFormPrincipal::ExibirSejaBemVindo() {
+    if (!FormSejaBemVindo) FormSejaBemVindo = new TFormSejaBemVindo(this);
+    FormSejaBemVindo->Exibir();
+}
 
 void TFormPrincipal::FormShow() {
     if (iniciada_) return;

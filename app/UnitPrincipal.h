@@ -4,8 +4,11 @@
 
 class GradeProdutos;
 class PesquisaProdutos;
+class FiltrosRapidos;
 class TFrameDetalheProduto;
 class PaginaConfiguracao;
+class PaginaExportacao;
+class TFormSejaBemVindo;
 class QAction;
 class QLabel;
 class QMenuBar;
@@ -41,7 +44,8 @@ public:
     // Refreshes the product detail (nothing on an empty view).
     void AtualizarDadosProduto();
     void AtualizarPaginaImpressao() {}
-    void ExibirSejaBemVindo() {}
+    // Creates the welcome dialog on first use, keeps it, and shows it modally.
+    void ExibirSejaBemVindo();
 
     // What F5 to F9 do, set by the subsystems that own those actions (nothing while empty).
     struct AcoesTeclas {
@@ -69,6 +73,8 @@ public:
     QWidget* TabSheetImpressao;
     QWidget* TabSheetConfiguracao;
     PaginaConfiguracao* PaginaConfiguracaoIcms;
+    PaginaExportacao* PaginaExportacaoPrecos;
+    TFormSejaBemVindo* FormSejaBemVindo = nullptr;
     QLabel* PanelDrogaria;
     GradeProdutos* DBGridProdutos;
     QFrame* PanelPublicidade;
@@ -79,6 +85,7 @@ public:
     QWidget* AreaDetalhe;
     TFrameDetalheProduto* FrameDetalheProduto = nullptr;
     QWidget* AreaBotoesFiltro;
+    FiltrosRapidos* BotoesFiltro = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* evento) override;

@@ -13,33 +13,9 @@
 #include "data/UnitDMZovBalanco.h"
 #include "search/ControlesPesquisa.h"
 #include "search/ModeloGradeProdutos.h"
+#include "search/OperacaoPesquisa.h"
 
 namespace {
-
-// Closes the wait message when the operation ends, also by an exception.
-struct FechamentoAguarde {
-    FechamentoAguarde() = default;
-    FechamentoAguarde(const FechamentoAguarde&) = delete;
-    FechamentoAguarde& operator=(const FechamentoAguarde&) = delete;
-    ~FechamentoAguarde() { FecharAguarde(); }
-};
-
-// An error no operation catches ends in the error box instead of unwinding through Qt.
-template <class Acao>
-void relatandoErro(Acao&& acao) {
-    try {
-        acao();
-    } catch (const std::exception& e) {
-        mensagens().erro(QString::fromUtf8(e.what()));
-    }
-}
-
-// A search that found nothing: the wait message goes first, then the beep and the message.
-void avisarNaoEncontrado(const QString& texto) {
-    FecharAguarde();
-    mensagens().beep();
-    mensagens().mensagem(texto);
-}
 
 QString produtoNaoEncontrado(const QString& valor, const char* complemento) {
     return QStringLiteral("ATENÇÃO!!! Produto não encontrado: [") + valor + QStringLiteral("]. ") +

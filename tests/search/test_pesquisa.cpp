@@ -16,6 +16,7 @@
 #include "search/ModeloGradeProdutos.h"
 #include "search/PesquisaProdutos.h"
 #include "tests/app/AplicacaoTeste.h"
+#include "tests/search/AguardeNoRegistro.h"
 #include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/TempDir.h"
@@ -30,25 +31,6 @@ namespace {
 
 const QString kResultado =
     "\r\nVeja os resultados na lista de produtos <F2-Visualização> ou imprima os resultados em <F4-Impressão>.";
-
-// Writes the opening and closing of the wait message into the same log as the messages, so that
-// their order shows.
-struct AguardeNoRegistro : IndicadorAguarde {
-    explicit AguardeNoRegistro(QStringList& r) : registro(r) {}
-    void mostrar(const QString& texto) override {
-        if (!aberto) registro << (texto.isEmpty() ? QString("aguarde") : "aguarde: " + texto);
-        aberto = true;
-    }
-    void fechar() override {
-        if (aberto) registro << "fim aguarde";
-        aberto = false;
-    }
-    void avancar(int) override {}
-    void zerar() override {}
-    void completar() override {}
-    QStringList& registro;
-    bool aberto = false;
-};
 
 // The program started on a small catalogue (index set built once for the suite), on page 0.
 class PesquisaTeste : public ::testing::Test {

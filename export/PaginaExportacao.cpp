@@ -1,0 +1,225 @@
+#include "export/PaginaExportacao.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "data/Aguarde.h"
+#include "data/ServicoMensagens.h"
+#include "data/UnitDMZovBalanco.h"
+#include "pricing/DetalheProduto.h"
+
+namespace {
+
+const QColor kVerdeClaro(192, 220, 192);
+const QColor kCreme(255, 251, 240);
+const QColor kAmarelo(255, 255, 0);
+const QColor kPrata(192, 192, 192);
+const QColor kOliva(128, 128, 0);
+const QColor kGrena(128, 0, 0);
+const QColor kAzul(0, 0, 255);
+
+const char* const kFormatos[] = {
+    "&1 - PROnn.DBF   -> nn = % de ICMS",
+    "&2 - PROBAnn.DBF   -> nn = % de ICMS",
+    "&3 - SGPROCLI.ARQ",
+    "&4 - CONSUMID.503 + PROnn.DBF   -> nn = % de ICMS",
+    "&5 - PROBARRA.TXT",
+    "&6 - VELTRANOS.DBF",
+};
+
+const QString kDicaPasta = QStringLiteral("Abrir a pasta onde os arquivos são exportados (C:\\eZovPrecos\\ARQ)");
+
+void corDoTexto(QWidget* w, const QColor& texto) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, texto);
+    w->setPalette(p);
+}
+
+void colorir(QWidget* w, const QColor& fundo, const QColor& texto) {
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, fundo);
+    w->setPalette(p);
+    corDoTexto(w, texto);
+}
+
+QFont arial(int pontos, bool negrito) {
+    QFont f(QStringLiteral("Arial"), pontos);
+    f.setBold(negrito);
+    return f;
+}
+
+// A rate option's caption; empty while the line has no rate.
+QString legendaIcms(int opcao) {
+    return opcao >= 0 && opcao <= 11 ? QString::fromUtf8(kTextosOpcoesIcms[opcao]) : QString();
+}
+
+}  // namespace
+
+PaginaExportacao::PaginaExportacao(const int& PercIcmsGenerico, const int& PercIcmsFarma, QWidget* aba)
+    : QWidget(aba), PercIcmsGenerico_(PercIcmsGenerico), PercIcmsFarma_(PercIcmsFarma) {
+    setObjectName(QStringLiteral("PaginaExportacao"));
+
+    // Full-width bands, top to bottom; a band without text is only colour.
+    auto faixa = [this](const char* nome, int altura, const QString& texto, const QColor& fundo, const QColor& cor,
+                        int pontos, bool negrito) {
+        auto* l = new QLabel(texto, this);
+        l->setObjectName(QLatin1String(nome));
+        l->setFixedHeight(altura);
+        l->setAlignment(Qt::AlignCenter);
+        l->setFont(arial(pontos, negrito));
+        colorir(l, fundo, cor);
+        return l;
+    };
+    PanelFaixaSuperior = faixa("PanelFaixaSuperior", 65, QString(), kVerdeClaro, Qt::black, 10, false);
+    PanelFuncaoDesativada =
+        faixa("PanelFuncaoDesativada", 50, QStringLiteral("Função Desativada"), kCreme, kGrena, 20, true);
+    PanelNaoNecessaria = faixa("PanelNaoNecessaria", 30,
+                               QStringLiteral("Esta função de exportação de preços não é mais necessária."), kCreme,
+                               Qt::black, 14, false);
+    PanelAtualizeSistema =
+        faixa("PanelAtualizeSistema", 33,
+              QStringLiteral("Os preços dos seus produtos podem ser atualizados diretamente do seu Sistema."), kCreme,
+              Qt::black, 14, false);
+    PanelSoftwareHouse =
+        faixa("PanelSoftwareHouse", 33,
+              QStringLiteral("Se sua Software House não estiver homologada, entre em contato com nosso suporte."),
+              kAmarelo, Qt::black, 14, false);
+    PanelFaixaMeio = faixa("PanelFaixaMeio", 78, QString(), kVerdeClaro, Qt::black, 10, false);
+    PanelIcmsGenericos = faixa("PanelIcmsGenericos", 41, QStringLiteral("ICMS GENÉRICOS:"), kPrata, kOliva, 18, false);
+    PanelIcmsFarma = faixa("PanelIcmsFarma", 41, QStringLiteral("ICMS FARMA:"), kPrata, kOliva, 18, false);
+    PanelFaixaOliva = faixa("PanelFaixaOliva", 32, QString(), kOliva, Qt::black, 10, false);
+
+    // Choosing a format changes nothing: export is switched off.
+    RadioGroupFormato = new QGroupBox(this);
+    RadioGroupFormato->setObjectName(QStringLiteral("RadioGroupFormato"));
+    OpcoesFormato = new QButtonGroup(RadioGroupFormato);
+    auto* itens = new QVBoxLayout(RadioGroupFormato);
+    for (int i = 0; i < 6; ++i) {
+        auto* item = new QRadioButton(QString::fromUtf8(kFormatos[i]), RadioGroupFormato);
+        item->setObjectName(QStringLiteral("RadioFormato%1").arg(i + 1));
+        OpcoesFormato->addButton(item, i);
+        itens->addWidget(item);
+    }
+
+    LabelInstrucao = new QLabel(
+        QStringLiteral("Selecione ao lado o formato de arquivo a ser gerado e pressione o botão  << Exportar >>."), this);
+    LabelInstrucao->setObjectName(QStringLiteral("LabelInstrucao"));
+    LabelInstrucao->setWordWrap(true);
+    LabelInstrucao->setAlignment(Qt::AlignCenter);
+    LabelInstrucao->setFont(arial(10, true));
+    corDoTexto(LabelInstrucao, kAzul);
+
+    BitBtnExportar = new QPushButton(QStringLiteral("Exportar"), this);
+    BitBtnExportar->setObjectName(QStringLiteral("BitBtnExportar"));
+    BitBtnExportar->setFixedSize(120, 36);
+    connect(BitBtnExportar, &QPushButton::clicked, this, [this] { BitBtnExportarClick(); });
+
+    SpeedButtonAbrirPasta = new QToolButton(this);
+    SpeedButtonAbrirPasta->setObjectName(QStringLiteral("SpeedButtonAbrirPasta"));
+    SpeedButtonAbrirPasta->setText(QStringLiteral(". . ."));
+    SpeedButtonAbrirPasta->setToolTip(kDicaPasta);
+    SpeedButtonAbrirPasta->setFixedSize(48, 28);
+    connect(SpeedButtonAbrirPasta, &QToolButton::clicked, this, [this] { SpeedButtonAbrirPastaClick(); });
+    LabelAbrirPasta = new QLabel(QStringLiteral("Abrir a Pasta de Exportação"), this);
+    LabelAbrirPasta->setObjectName(QStringLiteral("LabelAbrirPasta"));
+    LabelAbrirPasta->setToolTip(kDicaPasta);
+    LabelAbrirPasta->setAlignment(Qt::AlignCenter);
+
+    // Export never runs, so the counter and the bar stay at zero.
+    LabelExportados = new QLabel(QStringLiteral("Exportados: 0 / 0"), this);
+    LabelExportados->setObjectName(QStringLiteral("LabelExportados"));
+    LabelExportados->setAlignment(Qt::AlignCenter);
+    LabelExportados->setFont(arial(12, true));
+    corDoTexto(LabelExportados, kAzul);
+    ProgressBarExportacao = new QProgressBar(this);
+    ProgressBarExportacao->setObjectName(QStringLiteral("ProgressBarExportacao"));
+    ProgressBarExportacao->setRange(0, 100);
+    ProgressBarExportacao->setValue(0);
+    ProgressBarExportacao->setTextVisible(false);
+
+    auto* icms = new QHBoxLayout;
+    icms->setContentsMargins(0, 0, 0, 0);
+    icms->setSpacing(0);
+    icms->addWidget(PanelIcmsGenericos, 1);
+    icms->addWidget(PanelIcmsFarma, 1);
+
+    auto* pasta = new QVBoxLayout;
+    pasta->setSpacing(2);
+    pasta->addWidget(SpeedButtonAbrirPasta, 0, Qt::AlignHCenter);
+    pasta->addWidget(LabelAbrirPasta);
+    auto* acoes = new QVBoxLayout;
+    acoes->addStretch(1);
+    acoes->addWidget(LabelInstrucao);
+    acoes->addSpacing(8);
+    acoes->addWidget(BitBtnExportar, 0, Qt::AlignHCenter);
+    acoes->addSpacing(8);
+    acoes->addLayout(pasta);
+    acoes->addStretch(1);
+    auto* resto = new QGridLayout;
+    resto->setContentsMargins(12, 8, 12, 8);
+    resto->setHorizontalSpacing(16);
+    resto->addWidget(RadioGroupFormato, 0, 0);
+    resto->addLayout(acoes, 0, 1);
+    resto->setColumnStretch(0, 1);
+    resto->setColumnStretch(1, 1);
+    resto->setRowStretch(0, 1);
+    resto->addWidget(LabelExportados, 1, 0, 1, 2);
+    resto->addWidget(ProgressBarExportacao, 2, 0, 1, 2);
+
+    auto* coluna = new QVBoxLayout(this);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+    for (QLabel* l : {PanelFaixaSuperior, PanelFuncaoDesativada, PanelNaoNecessaria, PanelAtualizeSistema,
+                      PanelSoftwareHouse, PanelFaixaMeio})
+        coluna->addWidget(l);
+    coluna->addLayout(icms);
+    coluna->addWidget(PanelFaixaOliva);
+    coluna->addLayout(resto, 1);
+
+    auto* ocupaAba = new QVBoxLayout(aba);
+    ocupaAba->setContentsMargins(0, 0, 0, 0);
+    ocupaAba->addWidget(this);
+}
+
+void PaginaExportacao::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    if (!evento->spontaneous()) TabSheetExportarPrecosEnter();
+}
+
+void PaginaExportacao::TabSheetExportarPrecosEnter() {
+    PanelIcmsGenericos->setText(QStringLiteral("ICMS GENÉRICOS: ") + legendaIcms(PercIcmsGenerico_));
+    PanelIcmsFarma->setText(QStringLiteral("ICMS FARMA: ") + legendaIcms(PercIcmsFarma_));
+}
+
+void PaginaExportacao::BitBtnExportarClick() {
+    mensagens().mensagem(QStringLiteral("Prezado Cliente, \n\ra exportação do arquivo de preços está desativada.\n\r"
+                                        "Faça a atualização diretamente do seu Sistema de Vendas.\n\r"
+                                        "Agradecemos sua compreensão."));
+}
+
+void PaginaExportacao::SpeedButtonAbrirPastaClick() {
+    MostrarAguarde(QString());
+    // The wait closes also when the shell call throws.
+    struct Fechar {
+        ~Fechar() { FecharAguarde(); }
+    } fechar;
+    mensagens().explorar(pastaExportacao());
+}
+
+QString PaginaExportacao::pastaExportacao() {
+    // The data folder is the program's folder, with its separator.
+    const QString pastaDados = DataModuleZovBalanco ? DataModuleZovBalanco->pastaDados()
+                                                    : QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    return pastaDados + QStringLiteral("ARQ");
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include <functional>
+
+class QDialog;
+
+// Runs a dialog modally until it closes. The program uses exec(); a test installs a script that
+// drives the shown dialog instead, so that no test ever waits in a modal loop.
+using ExecutorDialogo = std::function<void(QDialog&)>;
+
+// Installs `executor`; an empty one restores exec().
+void instalarExecutorDialogo(ExecutorDialogo executor);
+void executarDialogo(QDialog& dialogo);

@@ -1,0 +1,54 @@
+#pragma once
+#include <QString>
+
+#include "search/UnitPesquisarBase.h"
+
+class QButtonGroup;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+
+// Picks an active ingredient from the data module's ingredient list, by name or by alias:
+// letter by letter from the start of the field (mode 0), or, on Enter, the entries that contain
+// the text anywhere (mode 1). Enter in the grid or a double-click chooses; Esc shows all again.
+class TFormPrincipioAtivo : public TFormPesquisarBase {
+    Q_OBJECT
+public:
+    explicit TFormPrincipioAtivo(ConjuntoDadosMemoria& lista, QWidget* parent = nullptr);
+
+    // Every entry again, in the current sort order; ends a partial search.
+    void MostrarTodos();
+    // The entry under the cursor becomes the choice and the dialog closes (code 0 on no entry).
+    void Escolher();
+    void Cancelar();
+    // 0: from the start of the field, letter by letter; 1: anywhere in it, on Enter.
+    int modo() const;
+
+    int FCodigoPrincipioAtivo = 0;
+    QString FDescricaoPrincipioAtivo;
+    bool FPesquisaParcialAtivada = false;
+
+    CaixaPesquisa* EditPesquisarApelido;  // EditPesquisar is the name box
+    QLabel* LabelPesquisarApelido;
+    QGroupBox* RadioGroupTipoPesquisa;
+    QRadioButton* RadioButtonCompleta;
+    QRadioButton* RadioButtonParcial;
+    QLabel* LabelDicaParcial;
+    QPushButton* BitBtnMostrarTodos;
+    QPushButton* BitBtnCancelar;
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+
+private:
+    void ordenarPor(const QString& ordem);
+    void incremental(const QString& texto);
+    void parcial(const CaixaPesquisa* caixa, const QString& campo);
+
+    QButtonGroup* modos_;
+};
+
+// Shows an ingredient dialog modally and hands back the chosen CODPRINATV (0: none) and
+// NOMPRINATV. On an error the error message is shown and both arguments stay as passed.
+void Exibir_FormPrincipioAtivo(int& codigo, QString& nome);
