@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/UnitDMZovBalanco.h"
+#include "search/FiltroCombinado.h"
 #include "search/ModeloGradeProdutos.h"
 #include "search/OperacaoPesquisa.h"
 #include "search/UnitLaboratorio.h"
@@ -130,6 +131,8 @@ void FiltrosRapidos::ligar() {
             [this] { relatandoErro([&] { pesquisa_->MostrarProdutos(tmptProdutosIncluidos); }); });
     connect(SpeedButtonFiltrarProdutosAlterados, &QToolButton::clicked, this,
             [this] { relatandoErro([&] { pesquisa_->MostrarProdutos(tmptProdutosAlterados); }); });
+    connect(SpeedButtonFiltroEspecial, &QToolButton::clicked, this,
+            [this] { relatandoErro([&] { FiltrarOpcoesCombinadas(contexto_, *pesquisa_); }); });
     QToolButton* const familias[] = {SpeedButtonF9Genericos, SpeedButtonReferenciaGenerico,
                                      SpeedButtonSomenteReferencia, SpeedButtonSomenteGenerico,
                                      SpeedButtonSomenteSimilar};

@@ -213,10 +213,9 @@ TEST_F(FiltrosTeste, ThePanelAndTheFamilyGroupShowTheirCaptionsAndHintsInTheirAr
     EXPECT_GE(area->y(), principal().AreaDetalhe->geometry().bottom());
     EXPECT_EQ(principal().centralWidget()->size(), QSize(1008, 712));
 
-    // Combined filter and calculator are not there yet: their buttons change nothing.
+    // The calculator is not there yet: its button changes nothing.
     const std::string consulta = produtos().queryText();
-    for (QToolButton* b : {f.SpeedButtonFiltroEspecial, f.SpeedButtonCalculaReceitaVELTRANOS})
-        QTest::mouseClick(b, Qt::LeftButton);
+    QTest::mouseClick(f.SpeedButtonCalculaReceitaVELTRANOS, Qt::LeftButton);
     EXPECT_TRUE(capturadas.registro.isEmpty()) << registro().toStdString();
     EXPECT_EQ(produtos().queryText(), consulta);
 

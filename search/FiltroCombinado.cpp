@@ -1,0 +1,48 @@
+#include "search/FiltroCombinado.h"
+
+#include "data/UnitDMZovBalanco.h"
+#include "search/ExpressaoFiltroCombinado.h"
+#include "search/ModeloGradeProdutos.h"
+#include "search/OperacaoPesquisa.h"
+#include "search/UnitFiltroEspecialOpcoesCombinadas.h"
+
+void FiltrarOpcoesCombinadas(const ContextoPesquisa& contexto, PesquisaProdutos& pesquisa) {
+    // The caller's values stay when the dialog fails: no option, not cancelled.
+    OpcoesFiltroCombinado o;
+    bool cancelar = false;
+    Exibir_FormFiltroEspecialOpcoesCombinadas(o.descricao, o.descricaoTerminar, o.apresentacao,
+                                              o.codigoPrincipioAtivo, o.codigoLaboratorio, o.produtosNovosAlterados,
+                                              o.produtosGenericosFarma, o.produtosFracionadosSemFracao,
+                                              o.produtosMonitoradosLiberados, o.produtosPositivaNegativaNeutra,
+                                              o.produtosPrecoAumentoReducao, o.produtosSomenteReferencia,
+                                              o.numeroEdicao, cancelar);
+    if (cancelar || !DataModuleZovBalanco || !DataModuleZovBalanco->ApolloTableZovBal) return;
+
+    const ExpressaoFiltroCombinado filtro =
+        montarExpressaoFiltroCombinado(o, DataModuleZovBalanco->edicao().NumeroEdicaoAtual);
+    if (!filtro.caixaRecusada.isEmpty()) {
+        // Refused before the list changes: the attendant corrects the text and tries again.
+        mensagens().beep();
+        mensagens().mensagem(QStringLiteral("ATENÇÃO!!! O texto informado em [") + filtro.caixaRecusada +
+                             QStringLiteral("] não pode conter ao mesmo tempo os caracteres ' \" e ]. Por favor "
+                                            "verifique os parâmetros informados."));
+        return;
+    }
+
+    xbase::Table& t = *DataModuleZovBalanco->ApolloTableZovBal;
+    pesquisa.MostrarProdutos(tmptTodos);
+    FechamentoAguarde fechamento;
+    if (filtro.expressao != kFiltroCombinadoSemOpcoes) {
+        t.setOrder(DataModuleZovBalanco->ordem(QLatin1String(o.codigoPrincipioAtivo != 0 ? "3" : "22")));
+        MostrarAguarde(QString());
+        if (t.query(filtro.expressao) > 0) {
+            pesquisa.MostrarResultadoPesquisa();
+        } else {
+            // The wait message stays up until this one is closed; the empty list stays.
+            mensagens().beep();
+            mensagens().mensagem(
+                QStringLiteral("ATENÇÃO!!! Produtos não encontrados. Por favor verifique os parâmetros informados."));
+        }
+    }
+    if (contexto.grade) contexto.grade->setFocus();
+}
