@@ -26,7 +26,7 @@
 #include "search/UnitLaboratorio.h"
 #include "search/UnitPrincipioAtivo.h"
 #include "tests/app/AplicacaoTeste.h"
-#include "tests/search/AguardeNoRegistro.h"
+#include "tests/search/ProgramaIniciado.h"
 #include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/TempDir.h"
@@ -131,25 +131,9 @@ struct Produto {
     int principio, laboratorio, inclusao, edicao, fracao, tabela, tipo, alteracao, classe;
 };
 
-class FiltroCombinadoTeste : public ::testing::Test {
+class FiltroCombinadoTeste : public ProgramaIniciado<400, 11> {
 protected:
-    static void SetUpTestSuite() {
-        aplicacaoTeste();
-        modelo = new CatalogoModelo(400, 11);
-        gravarIcms(modelo->pasta(), 0, 0);
-    }
-    static void TearDownTestSuite() {
-        delete modelo;
-        modelo = nullptr;
-    }
-
-    void SetUp() override {
-        modelo->copiarPara(dir.path());
-        ASSERT_TRUE(IniciarPrograma(programa, QString::fromStdString(dir.path().string())))
-            << capturadas.registro.join("\n").toStdString();
-        principal().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(principal().windowHandle()));
-        instalarIndicadorAguarde(&aguarde);
+    void depoisDeIniciar() override {
         xbase::Table& t = produtos();
         for (uint32_t r = 1; r <= t.recCount(); ++r) {
             const uint8_t* reg = t.record(r);
@@ -160,22 +144,9 @@ protected:
                                 n("EDICAO"), n("QTD_FRAC"), n("TABELA"), n("TIPO"), n("STEDATUAL"),
                                 n("STREGESI")});
         }
-        capturadas.registro.clear();
     }
-    void TearDown() override { instalarIndicadorAguarde(nullptr); }
 
-    TFormPrincipal& principal() { return *programa.principal; }
     QToolButton* botao5() { return programa.principal->BotoesFiltro->SpeedButtonFiltroEspecial; }
-    xbase::Table& produtos() { return *programa.dados->ApolloTableZovBal; }
-    int ordem(const char* sufixo) { return programa.dados->ordem(sufixo); }
-    QWidget* foco() { return QApplication::focusWidget(); }
-    QString registro() const { return capturadas.registro.join("\n"); }
-
-    std::set<uint32_t> visao() {
-        std::set<uint32_t> r;
-        for (uint32_t i = 0; i < produtos().viewSize(); ++i) r.insert(produtos().viewRecno(i));
-        return r;
-    }
     // The products of the description order (a description) that satisfy `condicao`.
     std::set<uint32_t> onde(const std::function<bool(const Produto&)>& condicao, bool soComDescricao = true) const {
         std::set<uint32_t> r;
@@ -192,15 +163,8 @@ protected:
         capturadas.registro.clear();
     }
 
-    static CatalogoModelo* modelo;
-    TempDir dir;
-    MensagensCapturadas capturadas;
-    AguardeNoRegistro aguarde{capturadas.registro};
-    Programa programa;
     std::vector<Produto> catalogo;
 };
-
-CatalogoModelo* FiltroCombinadoTeste::modelo = nullptr;
 
 }  // namespace
 

@@ -24,7 +24,7 @@
 #include "search/UnitLaboratorio.h"
 #include "search/UnitPrincipioAtivo.h"
 #include "tests/app/AplicacaoTeste.h"
-#include "tests/search/AguardeNoRegistro.h"
+#include "tests/search/ProgramaIniciado.h"
 #include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/TempDir.h"
@@ -85,29 +85,9 @@ struct Produto {
     int principio, laboratorio, classe, inclusao, edicao;
 };
 
-class FiltrosTeste : public ::testing::Test {
+class FiltrosTeste : public ProgramaIniciado<400, 11> {
 protected:
-    static void SetUpTestSuite() {
-        aplicacaoTeste();
-        modelo = new CatalogoModelo(400, 11);
-        gravarIcms(modelo->pasta(), 0, 0);
-    }
-    static void TearDownTestSuite() {
-        delete modelo;
-        modelo = nullptr;
-    }
-
-    // Changes the copied catalogue before the program starts.
-    virtual void ajustarCatalogo(const fs::path&) {}
-
-    void SetUp() override {
-        modelo->copiarPara(dir.path());
-        ajustarCatalogo(dir.path());
-        ASSERT_TRUE(IniciarPrograma(programa, QString::fromStdString(dir.path().string())))
-            << capturadas.registro.join("\n").toStdString();
-        principal().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(principal().windowHandle()));
-        instalarIndicadorAguarde(&aguarde);
+    void depoisDeIniciar() override {
         xbase::Table& t = produtos();
         for (uint32_t r = 1; r <= t.recCount(); ++r) {
             const uint8_t* reg = t.record(r);
@@ -115,23 +95,9 @@ protected:
             if (n("STATUS") == 9) continue;
             catalogo.push_back({r, n("PRINCATIVO"), n("NR_LABOR"), n("STREGESI"), n("ED_INCLU"), n("EDICAO")});
         }
-        capturadas.registro.clear();
     }
-    void TearDown() override { instalarIndicadorAguarde(nullptr); }
 
-    TFormPrincipal& principal() { return *programa.principal; }
     FiltrosRapidos& filtros() { return *programa.principal->BotoesFiltro; }
-    xbase::Table& produtos() { return *programa.dados->ApolloTableZovBal; }
-    int ordem(const char* sufixo) { return programa.dados->ordem(sufixo); }
-    QWidget* foco() { return QApplication::focusWidget(); }
-    void tecla(Qt::Key k) { QTest::keyClick(principal().windowHandle(), k); }
-    QString registro() const { return capturadas.registro.join("\n"); }
-
-    std::set<uint32_t> visao() {
-        std::set<uint32_t> r;
-        for (uint32_t i = 0; i < produtos().viewSize(); ++i) r.insert(produtos().viewRecno(i));
-        return r;
-    }
     std::set<uint32_t> onde(const std::function<bool(const Produto&)>& condicao) const {
         std::set<uint32_t> r;
         for (const Produto& p : catalogo)
@@ -147,15 +113,8 @@ protected:
         capturadas.registro.clear();
     }
 
-    static CatalogoModelo* modelo;
-    TempDir dir;
-    MensagensCapturadas capturadas;
-    AguardeNoRegistro aguarde{capturadas.registro};
-    Programa programa;
     std::vector<Produto> catalogo;
 };
-
-CatalogoModelo* FiltrosTeste::modelo = nullptr;
 
 }  // namespace
 

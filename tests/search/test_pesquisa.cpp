@@ -16,7 +16,7 @@
 #include "search/ModeloGradeProdutos.h"
 #include "search/PesquisaProdutos.h"
 #include "tests/app/AplicacaoTeste.h"
-#include "tests/search/AguardeNoRegistro.h"
+#include "tests/search/ProgramaIniciado.h"
 #include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/TempDir.h"
@@ -33,37 +33,9 @@ const QString kResultado =
     "\r\nVeja os resultados na lista de produtos <F2-Visualização> ou imprima os resultados em <F4-Impressão>.";
 
 // The program started on a small catalogue (index set built once for the suite), on page 0.
-class PesquisaTeste : public ::testing::Test {
+class PesquisaTeste : public ProgramaIniciado<300, 11> {
 protected:
-    static void SetUpTestSuite() {
-        aplicacaoTeste();
-        modelo = new CatalogoModelo(300, 11);
-        gravarIcms(modelo->pasta(), 0, 0);
-    }
-    static void TearDownTestSuite() {
-        delete modelo;
-        modelo = nullptr;
-    }
-
-    void SetUp() override {
-        modelo->copiarPara(dir.path());
-        ASSERT_TRUE(IniciarPrograma(programa, QString::fromStdString(dir.path().string())))
-            << capturadas.registro.join("\n").toStdString();
-        ASSERT_EQ(principal().PageControlPrincipal->currentIndex(), 0);
-        // Focus events reach the boxes only in the active window.
-        principal().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(principal().windowHandle()));
-        instalarIndicadorAguarde(&aguarde);
-        capturadas.registro.clear();
-    }
-    void TearDown() override { instalarIndicadorAguarde(nullptr); }
-
-    TFormPrincipal& principal() { return *programa.principal; }
     PesquisaProdutos& pesquisa() { return *programa.principal->Pesquisa; }
-    xbase::Table& produtos() { return *programa.dados->ApolloTableZovBal; }
-    int ordem(const char* sufixo) { return programa.dados->ordem(sufixo); }
-    QWidget* foco() { return QApplication::focusWidget(); }
-    void tecla(Qt::Key k) { QTest::keyClick(principal().windowHandle(), k); }
     // Enters the box as the user does (which empties it) and types `texto`.
     void digitar(CaixaPesquisa* caixa, const QString& texto) {
         caixa->setFocus();
@@ -88,16 +60,7 @@ protected:
         return achado;
     }
     void irPara(uint32_t posicao) { produtos().goToPosition(posicao); }
-    QString registro() const { return capturadas.registro.join("\n"); }
-
-    static CatalogoModelo* modelo;
-    TempDir dir;
-    MensagensCapturadas capturadas;
-    AguardeNoRegistro aguarde{capturadas.registro};
-    Programa programa;
 };
-
-CatalogoModelo* PesquisaTeste::modelo = nullptr;
 
 }  // namespace
 
