@@ -23,6 +23,7 @@
 #include "search/FiltrosRapidos.h"
 #include "settings/PaginaConfiguracao.h"
 #include "export/PaginaExportacao.h"
+#include "app/EnterPressionaBotao.h"
 #include "app/UnitFormSejaBemVindo.h"
 
 TFormPrincipal* FormPrincipal = nullptr;
@@ -67,6 +68,7 @@ QString formatarDocumento(const QString& digitos, const QString& mascara) {
 TFormPrincipal::TFormPrincipal(QWidget* parent) : QMainWindow(parent) {
     FormPrincipal = this;
     IniciandoSistema = false;
+    qApp->installEventFilter(new EnterPressionaBotao(this));
     setObjectName(QStringLiteral("FormPrincipal"));
     setWindowTitle(QStringLiteral("VELTRANOS Digital"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -203,6 +205,7 @@ void TFormPrincipal::montarPaginaVisualizacao() {
 
     AreaPesquisa = area(QStringLiteral("AreaPesquisa"), 96, TabSheetVisualizacao);
     DBGridProdutos = new GradeProdutos(tabelaProdutos, TabSheetVisualizacao);
+    DBGridProdutos->setAccessibleName(QStringLiteral("Lista de produtos"));
     Pesquisa = new PesquisaProdutos({FiltroAtivo, isPesquisaCodBar, DBGridProdutos, TabSheetVisualizacao,
                                      [this] { return PageControlPrincipal->currentIndex() == 0; }},
                                     AreaPesquisa);
@@ -307,7 +310,7 @@ bool TFormPrincipal::LerEmpresa() {
         dm->AbrirConfiguracao();
         if (!ConfigLeitura()) return false;
         const ConjuntoDadosMemoria& config = dm->ClientDataSetConfig;
-        if (!config.valor(0, "R").toString().trimmed().isEmpty()) {
+        if (config.linhas() > 0 && !config.valor(0, "R").toString().trimmed().isEmpty()) {
             const QString fantasia = decifrar(config.valor(0, "F"));
             const QString cnpj = decifrar(config.valor(0, "CN")).trimmed();
             const QString cpf = decifrar(config.valor(0, "CP")).trimmed();

@@ -26,6 +26,8 @@ void ConjuntoDadosMemoria::carregar(const xbase::Table& tabela) {
         campos.push_back(&tabela.fields()[i]);
     }
     dados_.clear();
+    ordem_.clear();
+    cursor_ = 0;
     const uint32_t total = tabela.viewSize();
     dados_.reserve(total);
     for (uint32_t p = 0; p < total; ++p) {
@@ -55,6 +57,7 @@ void ConjuntoDadosMemoria::carregar(const xbase::Table& tabela) {
 void ConjuntoDadosMemoria::fechar() {
     dados_.clear();
     ordem_.clear();
+    cursor_ = 0;
     ativo_ = false;
 }
 
@@ -81,12 +84,17 @@ bool ConjuntoDadosMemoria::menor(const QVariant& a, const QVariant& b) const {
 }
 
 void ConjuntoDadosMemoria::ordenar() {
+    const int noCursor = cursor_ < linhas() ? ordem_[cursor_] : -1;
     ordem_.resize(dados_.size());
     std::iota(ordem_.begin(), ordem_.end(), 0);
-    if (colunaOrdem_ < 0) return;
-    std::stable_sort(ordem_.begin(), ordem_.end(),
-                     [&](int a, int b) { return menor(dados_[a][colunaOrdem_], dados_[b][colunaOrdem_]); });
+    if (colunaOrdem_ >= 0)
+        std::stable_sort(ordem_.begin(), ordem_.end(),
+                         [&](int a, int b) { return menor(dados_[a][colunaOrdem_], dados_[b][colunaOrdem_]); });
+    const auto it = std::find(ordem_.begin(), ordem_.end(), noCursor);
+    cursor_ = it == ordem_.end() ? 0 : static_cast<int>(it - ordem_.begin());
 }
+
+void ConjuntoDadosMemoria::moverCursor(int linha) { cursor_ = std::clamp(linha, 0, std::max(linhas() - 1, 0)); }
 
 int ConjuntoDadosMemoria::localizarMaisProximo(const QVariant& chave) const {
     if (colunaOrdem_ < 0) throw std::logic_error("Nenhuma ordem ativa");

@@ -43,6 +43,11 @@ public:
     // The first row whose key is not less than `chave` in the active order; linhas() when none.
     int localizarMaisProximo(const QVariant& chave) const;
 
+    // The row under the list's cursor, in the active order. The cursor outlives the dialogs that
+    // move it; a new sort keeps it on its entry, a load or a close puts it back on the first.
+    int cursor() const { return cursor_; }
+    void moverCursor(int linha);  // clamped to the rows there are
+
 private:
     bool menor(const QVariant& a, const QVariant& b) const;
     void ordenar();
@@ -54,4 +59,5 @@ private:
     bool ativo_ = false;
     std::vector<std::vector<QVariant>> dados_;
     std::vector<int> ordem_;  // row indexes in the active order
+    int cursor_ = 0;
 };

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <charconv>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "xbase/number_text.h"
 
@@ -43,8 +45,32 @@ QString formatarMoeda(double valor) {
 }
 
 QString textoNumero(double valor) {
-    // to_chars ignores the process locale, which Qt sets from the system.
+    if (!std::isfinite(valor)) throw std::runtime_error("valor numérico não finito");
+    // Fifteen significant digits in scientific form ("d.dddddddddddddde±x"), then written out
+    // without the exponent, since the screen's reader takes plain decimals only. to_chars also
+    // ignores the process locale, which Qt sets from the system.
     char buffer[64];
-    auto fim = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::general, 15).ptr;
-    return QString::fromLatin1(buffer, fim - buffer).replace('.', ',').replace('e', 'E');
+    auto fim = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::scientific, 14).ptr;
+    const std::string_view cientifico(buffer, static_cast<size_t>(fim - buffer));
+    const size_t e = cientifico.find('e');
+    const bool negativo = cientifico.front() == '-';
+    std::string digitos;
+    for (char c : cientifico.substr(0, e))
+        if (c >= '0' && c <= '9') digitos += c;
+    while (digitos.size() > 1 && digitos.back() == '0') digitos.pop_back();
+    const int expoente = std::stoi(std::string(cientifico.substr(e + 1)));
+    std::string inteiro, decimais;
+    if (expoente < 0) {
+        inteiro = "0";
+        decimais = std::string(static_cast<size_t>(-expoente - 1), '0') + digitos;
+    } else if (static_cast<size_t>(expoente) + 1 >= digitos.size()) {
+        inteiro = digitos + std::string(static_cast<size_t>(expoente) + 1 - digitos.size(), '0');
+    } else {
+        inteiro = digitos.substr(0, static_cast<size_t>(expoente) + 1);
+        decimais = digitos.substr(static_cast<size_t>(expoente) + 1);
+    }
+    const bool zero = inteiro == "0" && decimais.empty();
+    std::string texto = (negativo && !zero ? "-" : "") + inteiro;
+    if (!decimais.empty()) texto += "," + decimais;
+    return QString::fromLatin1(texto.data(), static_cast<qsizetype>(texto.size()));
 }

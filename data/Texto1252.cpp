@@ -41,3 +41,12 @@ std::string paraWindows1252(const QString& texto) {
     }
     return bytes;
 }
+
+QString maiusculas1252(const QString& texto) {
+    QString r = texto;
+    for (QChar& c : r) {
+        const QChar maiuscula = c.toUpper();
+        if (maiuscula != c && paraByte(maiuscula.unicode()) != '?') c = maiuscula;
+    }
+    return r;
+}

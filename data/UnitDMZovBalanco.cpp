@@ -248,7 +248,9 @@ void TDataModuleZovBalanco::FecharConfiguracao() { ClientDataSetConfig.fechar();
 
 void TDataModuleZovBalanco::ApolloTableZovBalAfterScroll() {
     for (const auto& ouvinte : ouvintesMovimento) ouvinte();
-    if (!ApolloTableZovBal || ApolloTableZovBal->bof() || ApolloTableZovBal->eof() || !ExecutarAtualizarProdutos)
-        return;
+    // Only an empty list has no product to show. At either end of the list the cursor still
+    // stands on a record (First sets Bof, Last and a failed seek set Eof), and the grid
+    // highlights it, so the detail must show that record too.
+    if (!ApolloTableZovBal || !ApolloTableZovBal->currentRecord() || !ExecutarAtualizarProdutos) return;
     if (AtualizarDadosProduto) AtualizarDadosProduto();
 }

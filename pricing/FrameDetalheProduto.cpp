@@ -91,9 +91,11 @@ QLabel* painelPreco(const char* nome, bool fabricante, QWidget* pai) {
 }
 
 // A read-only edit that shows a field of the current record.
-QLineEdit* ligado(const char* nome, QWidget* pai) {
+// A read-only slot bound to a field; `nomeAcessivel` is what a screen reader calls it.
+QLineEdit* ligado(const char* nome, const QString& nomeAcessivel, QWidget* pai) {
     auto* e = new QLineEdit(pai);
     nomear(e, nome);
+    e->setAccessibleName(nomeAcessivel);
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::ClickFocus);
     e->setFixedHeight(kAlturaSlot);
@@ -173,15 +175,15 @@ TFrameDetalheProduto::TFrameDetalheProduto(Fontes fontes, QWidget* parent) : QWi
 }
 
 void TFrameDetalheProduto::montarInformacoesPrincipais(QWidget* aba) {
-    DBEditDescricao = ligado("DBEditDescricao", aba);
+    DBEditDescricao = ligado("DBEditDescricao", QStringLiteral("Descrição"), aba);
     negrito(DBEditDescricao);
-    DBEditPrincipioAtivo = ligado("DBEditPrincipioAtivo", aba);
+    DBEditPrincipioAtivo = ligado("DBEditPrincipioAtivo", QStringLiteral("Princípio ativo"), aba);
     DBEditPrincipioAtivo->setToolTip(QStringLiteral("Princípio ativo"));
-    DBEditApresentacao = ligado("DBEditApresentacao", aba);
+    DBEditApresentacao = ligado("DBEditApresentacao", QStringLiteral("Apresentação"), aba);
     DBEditApresentacao->setToolTip(QStringLiteral("Apresentação"));
-    DBEditLaboratorio = ligado("DBEditLaboratorio", aba);
+    DBEditLaboratorio = ligado("DBEditLaboratorio", QStringLiteral("Laboratório"), aba);
     DBEditLaboratorio->setToolTip(QStringLiteral("Laboratório"));
-    DBEditQtdFrac = ligado("DBEditQtdFrac", aba);
+    DBEditQtdFrac = ligado("DBEditQtdFrac", QStringLiteral("Qtde. Fração"), aba);
     DBEditQtdFrac->setAlignment(Qt::AlignRight);
 
     PanelVisualizacaoLinhaGenericoFarma = painel("PanelVisualizacaoLinhaGenericoFarma", QString(), aba);
@@ -285,17 +287,17 @@ void TFrameDetalheProduto::montarHistorico(QWidget* aba) {
     PanelAntPrecoCustoFracao = painelPreco("PanelAntPrecoCustoFracao", true, aba);
     PanelAntPrecoVenda = painelPreco("PanelAntPrecoVenda", false, aba);
     PanelAntPrecoVendaFracao = painelPreco("PanelAntPrecoVendaFracao", false, aba);
-    DBEditQtdFracAnterior = ligado("DBEditQtdFracAnterior", aba);
+    DBEditQtdFracAnterior = ligado("DBEditQtdFracAnterior", QStringLiteral("Qtde. Fração"), aba);
     DBEditQtdFracAnterior->setAlignment(Qt::AlignRight);
 
     PanelVariacaoPercentual = painel("PanelVariacaoPercentual", QStringLiteral("0,00"), aba, Qt::AlignRight);
     PanelVariacaoPercentual->setMinimumWidth(80);
     LabelDirecaoVariacao = legenda(kReticencias, aba);
     nomear(LabelDirecaoVariacao, "LabelDirecaoVariacao");
-    DBEditEdicao = ligado("DBEditEdicao", aba);
+    DBEditEdicao = ligado("DBEditEdicao", QStringLiteral("Edição do preço atual"), aba);
     LabelMesesEdicao = legenda(kReticencias, aba);
     nomear(LabelMesesEdicao, "LabelMesesEdicao");
-    DBEditEdAnt = ligado("DBEditEdAnt", aba);
+    DBEditEdAnt = ligado("DBEditEdAnt", QStringLiteral("Edição do preço anterior"), aba);
     LabelMesesEdicaoAnterior = legenda(kReticencias, aba);
     nomear(LabelMesesEdicaoAnterior, "LabelMesesEdicaoAnterior");
     for (QLabel* rotulo : {LabelDirecaoVariacao, LabelMesesEdicao, LabelMesesEdicaoAnterior}) {
@@ -353,7 +355,8 @@ void TFrameDetalheProduto::montarListaCodigoBarras(QWidget* aba) {
     PanelLista = painel("PanelLista", QString(), aba);
     PanelLista->setMinimumWidth(160);
     const char* nomes[5] = {"DBEditCodBar", "DBEditCodBar2", "DBEditCodBar3", "DBEditCodBar4", "DBEditCodBar5"};
-    for (int i = 0; i < 5; ++i) DBEditCodBar[i] = ligado(nomes[i], aba);
+    for (int i = 0; i < 5; ++i)
+        DBEditCodBar[i] = ligado(nomes[i], QStringLiteral("Código de Barras %1").arg(i + 1), aba);
 
     SpeedButtonIrHistorico =
         botao("SpeedButtonIrHistorico", QStringLiteral("Ir para: [ Histórico de Preço Anterior ]"), QString(), aba);
@@ -401,6 +404,12 @@ void TFrameDetalheProduto::AtualizarCamposLigados() {
     DBEditEdAnt->setText(campo("ED_ANT"));
     const char* codigos[5] = {"CODBAR", "CODBAR2", "CODBAR3", "CODBAR4", "CODBAR5"};
     for (int i = 0; i < 5; ++i) DBEditCodBar[i]->setText(campo(codigos[i]));
+    if (!comRegistro) {
+        // An empty list: no prices, line or status of an earlier product beside the blank fields.
+        DetalheProduto nenhum;
+        nenhum.variacao.clear();
+        aplicar(nenhum);
+    }
 }
 
 void TFrameDetalheProduto::AtualizarDadosProduto() {

@@ -43,7 +43,7 @@ public:
     // prices cannot be worked out shows " - " in every price slot and its fault is reported once.
     void MostrarDadosProduto();
     // The slots bound to the current record: description, ingredient, presentation, laboratory,
-    // fractions, the two editions and the five barcodes.
+    // fractions, the two editions and the five barcodes. On an empty list every slot goes blank.
     void AtualizarCamposLigados();
 
     // Runs after every change of tab, by the user or by a button.

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QValidator>
 
+#include "data/Texto1252.h"
+
 namespace {
 
 // Changes the text as it is typed or pasted, so the box never holds a lower-case letter.
@@ -11,7 +13,7 @@ class ValidadorMaiusculas : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& texto, int& posicao) const override {
-        texto = texto.toUpper();
+        texto = maiusculas1252(texto);
         posicao = std::min(posicao, static_cast<int>(texto.size()));
         return Acceptable;
     }

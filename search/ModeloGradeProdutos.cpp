@@ -172,9 +172,13 @@ void GradeProdutos::acompanharCursor() {
     } else {
         const int coluna = currentIndex().isValid() ? currentIndex().column() : 0;
         const QModelIndex alvo = modelo_->index(static_cast<int>(posicao), coluna);
+        const QRect linha = visualRect(alvo);
+        const bool visivel = linha.isValid() && linha.top() >= 0 && linha.bottom() < viewport()->height();
         if (alvo != currentIndex() || !selectionModel()->isRowSelected(alvo.row(), {}))
             selectionModel()->setCurrentIndex(alvo, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        scrollTo(alvo);
+        // A search or a seek that lands off screen shows the row at the top, with the products
+        // that follow it (the other matches) below; the grid's own moves scroll a row at a time.
+        scrollTo(alvo, visivel || movendoPelaGrade_ ? EnsureVisible : PositionAtTop);
     }
     sincronizando_ = false;
 }
@@ -186,5 +190,10 @@ void GradeProdutos::linhaEscolhida(const QModelIndex& atual) {
     if (t->viewPosition() == atual.row()) return;
     // The move raises the table's after-move notification, which brings us back here through
     // acompanharCursor with the selection already in place.
+    movendoPelaGrade_ = true;
+    struct Fim {
+        bool& movendo;
+        ~Fim() { movendo = false; }
+    } fim{movendoPelaGrade_};
     t->goToPosition(static_cast<uint32_t>(atual.row()));
 }

@@ -66,11 +66,15 @@ public:
     void suspenderAtualizacao();
     void retomarAtualizacao();
 
+    // No type-ahead: letters typed on the grid do not move its cursor.
+    void keyboardSearch(const QString&) override {}
+
 private:
     void linhaEscolhida(const QModelIndex& atual);
 
     ModeloGradeProdutos* modelo_;
     bool sincronizando_ = false;
+    bool movendoPelaGrade_ = false;  // the cursor moves because a row was chosen on the grid
     int suspensoes_ = 0;
 };
 

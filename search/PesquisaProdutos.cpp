@@ -234,7 +234,7 @@ void PesquisaProdutos::MostrarProdutos(TMostrarProdutosTipo tipo) {
     t->first();
     if (tipo != tmptTodos) {
         MostrarResultadoPesquisa();
-        // First sets Bof, which keeps the detail from refreshing; one step on shows a product.
+        // The second product, not the first, is selected when the list has two or more.
         t->next();
     }
     if (contexto_.paginaVisivel && contexto_.paginaVisivel()) focarGrade();

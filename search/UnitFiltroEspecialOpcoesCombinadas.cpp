@@ -28,9 +28,11 @@ namespace {
 const QString kTodos = QStringLiteral("Todos os Produtos");
 const QString kPrefixoGenerico = QStringLiteral("**");
 
-QLineEdit* caixaSomenteLeitura(const char* nome, int largura, QWidget* pai) {
+// No label of its own: `nomeAcessivel` is what a screen reader calls it.
+QLineEdit* caixaSomenteLeitura(const char* nome, const QString& nomeAcessivel, int largura, QWidget* pai) {
     auto* c = new QLineEdit(pai);
     c->setObjectName(QLatin1String(nome));
+    c->setAccessibleName(nomeAcessivel);
     c->setReadOnly(true);
     // Filled by the lookups only: Tab passes them by.
     c->setFocusPolicy(Qt::NoFocus);
@@ -142,14 +144,18 @@ void TFormFiltroEspecialOpcoesCombinadas::montar() {
     EditProdutoApresentacao = new QLineEdit(this);
     EditProdutoApresentacao->setObjectName(QStringLiteral("EditProdutoApresentacao"));
 
-    EditCodigoPrincipioAtivo = caixaSomenteLeitura("EditCodigoPrincipioAtivo", 70, this);
-    EditDescricaoPrincipioAtivo = caixaSomenteLeitura("EditDescricaoPrincipioAtivo", 0, this);
+    EditCodigoPrincipioAtivo =
+        caixaSomenteLeitura("EditCodigoPrincipioAtivo", QStringLiteral("Código do princípio ativo"), 70, this);
+    EditDescricaoPrincipioAtivo =
+        caixaSomenteLeitura("EditDescricaoPrincipioAtivo", QStringLiteral("Princípio ativo escolhido"), 0, this);
     SpeedButtonPrincipioAtivo = botaoLinha("SpeedButtonPrincipioAtivo", QStringLiteral("..."),
                                            QStringLiteral("[F7] - Selecionar Princípio Ativo para pesquisa..."), this);
     SpeedButtonLimparPrincipioAtivo =
         botaoLinha("SpeedButtonLimparPrincipioAtivo", QStringLiteral("X"), QStringLiteral("Limpar Princípio Ativo..."), this);
-    EditCodigoLaboratorio = caixaSomenteLeitura("EditCodigoLaboratorio", 70, this);
-    EditDescricaoLaboratorio = caixaSomenteLeitura("EditDescricaoLaboratorio", 0, this);
+    EditCodigoLaboratorio =
+        caixaSomenteLeitura("EditCodigoLaboratorio", QStringLiteral("Código do laboratório"), 70, this);
+    EditDescricaoLaboratorio =
+        caixaSomenteLeitura("EditDescricaoLaboratorio", QStringLiteral("Laboratório escolhido"), 0, this);
     SpeedButtonLaboratorio = botaoLinha("SpeedButtonLaboratorio", QStringLiteral("..."),
                                         QStringLiteral("[F8] - Selecionar Laboratório para pesquisa..."), this);
     SpeedButtonLimparLaboratorio =
@@ -165,6 +171,7 @@ void TFormFiltroEspecialOpcoesCombinadas::montar() {
          QStringLiteral("Somente Produtos Alterados a partir da Edição... (informar)")},
         2, this);
     UpDownNumeroEdicao = new SeletorEdicao(RadioGroupProdutosNovosAlterados);
+    UpDownNumeroEdicao->setAccessibleName(QStringLiteral("Edição (informar)"));
     UpDownNumeroEdicao->setFixedWidth(70);
     // Beside the two options that read it.
     auto* gradeEdicao = static_cast<QGridLayout*>(RadioGroupProdutosNovosAlterados->layout());
@@ -276,12 +283,14 @@ void TFormFiltroEspecialOpcoesCombinadas::keyPressEvent(QKeyEvent* evento) {
     QDialog::keyPressEvent(evento);
 }
 
+// The choice stays in the row's boxes: only "&Pesquisar" turns them into results, so that the
+// close box and the row's clear button leave no code behind.
 void TFormFiltroEspecialOpcoesCombinadas::EscolherPrincipioAtivo() {
-    FCodigoPrincipioAtivo = 0;
-    FDescricaoPrincipioAtivo.clear();
-    Exibir_FormPrincipioAtivo(FCodigoPrincipioAtivo, FDescricaoPrincipioAtivo);
-    EditCodigoPrincipioAtivo->setText(QString::number(FCodigoPrincipioAtivo));
-    EditDescricaoPrincipioAtivo->setText(FDescricaoPrincipioAtivo);
+    int codigo = 0;
+    QString descricao;
+    Exibir_FormPrincipioAtivo(codigo, descricao);
+    EditCodigoPrincipioAtivo->setText(QString::number(codigo));
+    EditDescricaoPrincipioAtivo->setText(descricao);
 }
 
 void TFormFiltroEspecialOpcoesCombinadas::LimparPrincipioAtivo() {
@@ -290,11 +299,11 @@ void TFormFiltroEspecialOpcoesCombinadas::LimparPrincipioAtivo() {
 }
 
 void TFormFiltroEspecialOpcoesCombinadas::EscolherLaboratorio() {
-    FCodigoLaboratorio = 0;
-    FDescricaoLaboratorio.clear();
-    Exibir_FormLaboratorio(FCodigoLaboratorio, FDescricaoLaboratorio);
-    EditCodigoLaboratorio->setText(QString::number(FCodigoLaboratorio));
-    EditDescricaoLaboratorio->setText(FDescricaoLaboratorio);
+    int codigo = 0;
+    QString descricao;
+    Exibir_FormLaboratorio(codigo, descricao);
+    EditCodigoLaboratorio->setText(QString::number(codigo));
+    EditDescricaoLaboratorio->setText(descricao);
 }
 
 void TFormFiltroEspecialOpcoesCombinadas::LimparLaboratorio() {
@@ -316,8 +325,6 @@ void TFormFiltroEspecialOpcoesCombinadas::limparResultados() {
     FProdutosPositivaNegativaNeutra = 0;
     FProdutosPrecoAumentoReducao = 0;
     FProdutosSomenteReferencia = 0;
-    FDescricaoPrincipioAtivo.clear();
-    FDescricaoLaboratorio.clear();
 }
 
 void TFormFiltroEspecialOpcoesCombinadas::Limpar() {

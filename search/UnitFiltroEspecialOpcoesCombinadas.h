@@ -77,9 +77,6 @@ public:
     int FProdutosPrecoAumentoReducao = 0;
     int FProdutosSomenteReferencia = 0;
     bool FCancelarPesquisa = false;
-    // Shown only.
-    QString FDescricaoPrincipioAtivo;
-    QString FDescricaoLaboratorio;
 
     CaixaPesquisa* EditProdutoDescricao;
     CaixaPesquisa* EditProdutoDescricaoTerminar;

@@ -16,6 +16,7 @@ TFormLaboratorio::TFormLaboratorio(ConjuntoDadosMemoria& lista, QWidget* parent)
                          parent) {
     setObjectName(QStringLiteral("FormLaboratorio"));
     setWindowTitle(QStringLiteral("LABORATÓRIO - Pesquisar"));
+    DBGridPesquisar->setAccessibleName(QStringLiteral("Laboratórios"));
     lista.definirOrdem(QStringLiteral("NOME"));
     DBGridPesquisar->modelo()->recarregar();
 

@@ -88,8 +88,13 @@ GradeLista::GradeLista(ModeloLista* modelo, QWidget* parent) : QTableView(parent
     setPalette(p);
     for (size_t i = 0; i < modelo->colunas().size(); ++i)
         setColumnWidth(static_cast<int>(i), modelo->colunas()[i].largura);
-    // A reload starts on the first entry, as a reopened list does.
-    connect(modelo, &QAbstractItemModel::modelReset, this, [this] { irPara(0); });
+    // The list keeps its cursor between dialogs: a reload shows the entry the last one left under
+    // it, a narrowed list starts on its first entry.
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& atual) {
+        if (atual.isValid()) modelo_->lista().moverCursor(modelo_->linhaLista(atual.row()));
+    });
+    connect(modelo, &QAbstractItemModel::modelReset, this,
+            [this] { irPara(modelo_->filtrado() ? 0 : modelo_->lista().cursor()); });
 }
 
 int GradeLista::linhaAtual() const {

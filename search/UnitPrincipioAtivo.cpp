@@ -27,6 +27,7 @@ TFormPrincipioAtivo::TFormPrincipioAtivo(ConjuntoDadosMemoria& lista, QWidget* p
                          parent) {
     setObjectName(QStringLiteral("FormPrincipioAtivo"));
     setWindowTitle(QStringLiteral("PRINCÍPIO ATIVO - Pesquisar"));
+    DBGridPesquisar->setAccessibleName(QStringLiteral("Princípios ativos"));
     LabelPesquisar->setText(QStringLiteral("PESQUISAR - PRINCÍPIO ATIVO"));
 
     LabelPesquisarApelido = new QLabel(QStringLiteral("PESQUISAR - APELIDO"), this);

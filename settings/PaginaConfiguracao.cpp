@@ -50,7 +50,11 @@ public:
     }
     CopiaConfiguracao(const CopiaConfiguracao&) = delete;
     CopiaConfiguracao& operator=(const CopiaConfiguracao&) = delete;
-    int inteiro(const char* campo) const { return dm_.ClientDataSetConfig.valor(0, campo).toInt(); }
+    // A table without a record has no option set: the first save adds the record.
+    int opcao(const char* campo) const {
+        const ConjuntoDadosMemoria& config = dm_.ClientDataSetConfig;
+        return config.linhas() == 0 ? -1 : config.valor(0, campo).toInt();
+    }
 
 private:
     TDataModuleZovBalanco& dm_;
@@ -71,15 +75,18 @@ PaginaConfiguracao::PaginaConfiguracao(int& PercIcmsGenerico, int& PercIcmsFarma
     titulo.setPointSize(titulo.pointSize() + 4);
     LabelAliquotasIcms->setFont(titulo);
 
-    auto memo = [this](const char* nome, const QString& texto) {
+    auto memo = [this](const char* nome, const QString& nomeAcessivel, const QString& texto) {
         auto* m = new QPlainTextEdit(texto, this);
         m->setObjectName(QLatin1String(nome));
+        m->setAccessibleName(nomeAcessivel);
         m->setReadOnly(true);
         m->setFocusPolicy(Qt::NoFocus);
         return m;
     };
-    MemoAliquotasEsquerda = memo("MemoAliquotasEsquerda", textoAliquotasEsquerda());
-    MemoAliquotasDireita = memo("MemoAliquotasDireita", textoAliquotasDireita());
+    MemoAliquotasEsquerda =
+        memo("MemoAliquotasEsquerda", QStringLiteral("Alíquotas por estado, parte 1"), textoAliquotasEsquerda());
+    MemoAliquotasDireita =
+        memo("MemoAliquotasDireita", QStringLiteral("Alíquotas por estado, parte 2"), textoAliquotasDireita());
 
     LabelInformePercentual =
         new QLabel(QStringLiteral("Informe abaixo o Percentual de ICMS definido para o seu Estado (UF)."), this);
@@ -165,8 +172,8 @@ bool PaginaConfiguracao::ConfigLeitura() {
     MostrarAguarde(QString());
     try {
         CopiaConfiguracao config(*DataModuleZovBalanco);
-        selecionarGenerico(config.inteiro("ICMSGENER"));
-        selecionarFarma(config.inteiro("ICMSFARMA"));
+        selecionarGenerico(config.opcao("ICMSGENER"));
+        selecionarFarma(config.opcao("ICMSFARMA"));
     } catch (const std::exception& e) {
         falhar(QStringLiteral("Erro na leitura da Configuração (ConfigLeitura): "), e);
         return false;
@@ -180,8 +187,8 @@ bool PaginaConfiguracao::ConfigICMSLeitura() {
     MostrarAguarde(QStringLiteral("Lendo as configurações... Aguarde..."));
     try {
         CopiaConfiguracao config(*DataModuleZovBalanco);
-        PercIcmsGenerico_ = config.inteiro("ICMSGENER");
-        PercIcmsFarma_ = config.inteiro("ICMSFARMA");
+        PercIcmsGenerico_ = config.opcao("ICMSGENER");
+        PercIcmsFarma_ = config.opcao("ICMSFARMA");
     } catch (const std::exception& e) {
         falhar(QStringLiteral("Erro na leitura da Configuração do Percentual de ICMS (ConfigICMSLeitura): "), e);
         return false;

@@ -23,6 +23,7 @@
 #include "tests/app/AplicacaoTeste.h"
 #include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/MensagensCapturadas.h"
+#include "tests/support/NomesAcessiveis.h"
 #include "tests/support/TempDir.h"
 #include "tools/GeradorCatalogo.h"
 
@@ -442,4 +443,10 @@ TEST_F(ProgramaTeste, TheGridIsAViewOfTheTableAndFollowsItsCursor) {
     EXPECT_EQ(m.rowCount(), static_cast<int>(t.viewSize()));
     EXPECT_EQ(grade.currentIndex().row(), 0);
     EXPECT_TRUE(linha(0)[0].startsWith("**"));
+}
+
+TEST_F(ProgramaTeste, EveryInputOfTheWindowHasANameForAScreenReader) {
+    definirIcms(0, 0);
+    ASSERT_TRUE(iniciar());
+    EXPECT_EQ(entradasSemNome(&principal()), QStringList());
 }

@@ -142,6 +142,12 @@ TEST(Texto1252, ConversaoNosDoisSentidos) {
     EXPECT_EQ(paraWindows1252(deWindows1252(todos)), todos);
 }
 
+TEST(Texto1252, MaiusculasSoDentroDaTabela) {
+    // ÿ and œ have capitals in the table; µ and ß have none there and stay as typed.
+    EXPECT_EQ(maiusculas1252(QString::fromUtf8("ácido ç ÿ œ š µg ß 1")), QString::fromUtf8("ÁCIDO Ç Ÿ Œ Š µG ß 1"));
+    EXPECT_EQ(paraWindows1252(maiusculas1252(QString::fromUtf8("µ"))), "\xB5");
+}
+
 TEST(Texto1252, CaracteresForaDaTabelaViramInterrogacao) {
     EXPECT_EQ(paraWindows1252(QString::fromUtf8("SÃO \u4E2D JOSÉ")), "S\xC3O ? JOS\xC9");
     EXPECT_EQ(paraWindows1252(QString::fromUtf8("A\U0001F600B")), "A?B");  // one character, one '?'

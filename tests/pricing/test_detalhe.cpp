@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "data/Crypt.h"
 #include "data/FormatoNumero.h"
 #include "pricing/DetalheProduto.h"
@@ -89,6 +92,8 @@ TEST(Detalhe, CasesOfTheDetail) {
         {"one asterisk or a blank first is FARMA", {.descricao = " **DIPIRONA", .stregesi = 2}, {.linha = "LINHA: FARMA"}},
         {"*X is FARMA", {.descricao = "*DIPIRONA"}, {.linha = "LINHA: FARMA"}},
         {"fraction of 10,00 by 3", {.qtdFrac = 3}, {.fabricante = "10,00", .fabricanteFracao = "3,33"}},
+        {"a tiny fraction price still reads", {.qtdFrac = 200, .custo = "0,01", .venda = "0,02"},
+         {.fabricante = "0,01", .fabricanteFracao = "0,00", .consumidorFracao = "0,00"}},
         {"thousands", {.custo = "1234,5"}, {.fabricante = "1.234,50"}},
         {"no fractions keep 0,00", {.qtdFrac = -2}, {.fabricanteFracao = "0,00", .consumidorFracao = "0,00"}},
         {"new wins over altered", {.edInclu = 338, .edicao = 338, .edAnt = 0},
@@ -186,6 +191,15 @@ TEST(FormatoNumero, MoneyAndNumbers) {
     EXPECT_EQ(textoNumero(10.0 / 3), "3,33333333333333");
     EXPECT_EQ(textoNumero(1.28), "1,28");
     EXPECT_EQ(textoNumero(5), "5");
+    // Written out in full whatever the size, and read back as the same number.
+    const std::pair<double, const char*> porExtenso[] = {
+        {0.01 / 200, "0,00005"}, {1e-20, "0,00000000000000000001"}, {-2.5e-7, "-0,00000025"},
+        {1e20, "100000000000000000000"}, {123456789.125, "123456789,125"}, {-0.0, "0"}, {0, "0"}};
+    for (auto [valor, texto] : porExtenso) {
+        EXPECT_EQ(textoNumero(valor).toStdString(), texto) << valor;
+        EXPECT_NEAR(lerNumero(textoNumero(valor)), valor, std::abs(valor) * 1e-14) << valor;
+    }
+    EXPECT_THROW(textoNumero(std::numeric_limits<double>::infinity()), std::runtime_error);
 
     EXPECT_DOUBLE_EQ(lerNumero("12,34"), 12.34);
     EXPECT_DOUBLE_EQ(lerNumero(" 338 "), 338);

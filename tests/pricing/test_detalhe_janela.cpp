@@ -15,7 +15,9 @@
 #include "data/FormatoNumero.h"
 #include "data/Texto1252.h"
 #include "pricing/FrameDetalheProduto.h"
+#include "search/FiltrosRapidos.h"
 #include "search/ModeloGradeProdutos.h"
+#include "search/PesquisaProdutos.h"
 #include "tests/app/AplicacaoTeste.h"
 #include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/MensagensCapturadas.h"
@@ -369,25 +371,102 @@ TEST_F(DetalheJanela, AnEditionWithoutTheOptionsRateNamesTheOption) {
     EXPECT_TRUE(capturadas.textos()[1].contains("opção 22%")) << capturadas.textos()[1].toStdString();
 }
 
-TEST_F(DetalheJanela, AnEmptyViewChangesNothing) {
+TEST_F(DetalheJanela, AnEmptyListShowsNoPricesBesideTheBlankFields) {
     iniciar(0, 0);
     TFrameDetalheProduto& f = detalhe();
     produtos().goToPosition(4);
-    const DetalheProduto antes = esperado();
-    conferirTela(antes);
+    conferirTela(esperado());
     capturadas.registro.clear();
 
     ASSERT_EQ(produtos().query("NR_PRODUTO < 0"), 0);
     ASSERT_TRUE(produtos().eof() && produtos().bof());
-    programa.principal->AtualizarDadosProduto();
-    programa.principal->MudarPagina(0);
-    EXPECT_EQ(f.PanelVisualizacaoPreco->text(), antes.fabricante);
-    EXPECT_EQ(f.PanelVisualizacaoPrecoVenda->text(), antes.consumidor);
-    EXPECT_EQ(f.PanelAntPrecoCusto->text(), antes.antFabricante);
-    EXPECT_EQ(f.PanelVisualizacaoLinhaGenericoFarma->text(), antes.textoLinha);
-    EXPECT_EQ(f.PanelProdutoNovoAlterado->text(), antes.textoStatus);
+    // Neither a refresh nor a return to the page brings an earlier product's values back.
+    for (int vez = 0; vez < 2; ++vez) {
+        for (QLabel* slot : {f.PanelVisualizacaoPreco, f.PanelVisualizacaoPrecoFracao, f.PanelVisualizacaoPrecoVenda,
+                             f.PanelVisualizacaoPrecoFracaoVenda, f.PanelAntPrecoCusto, f.PanelAntPrecoVenda,
+                             f.PanelVariacaoPercentual, f.PanelVisualizacaoLinhaGenericoFarma,
+                             f.PanelVisualizacaoPercentualICMS, f.PanelProdutoNovoAlterado, f.PanelLista})
+            EXPECT_EQ(slot->text(), "") << slot->objectName().toStdString();
+        EXPECT_TRUE(f.PanelMedicamentoReferencia->isHidden());
+        EXPECT_EQ(f.DBEditDescricao->text(), "");
+        EXPECT_EQ(f.DBEditCodBar[0]->text(), "");
+        programa.principal->AtualizarDadosProduto();
+        programa.principal->MudarPagina(0);
+    }
     EXPECT_TRUE(capturadas.textos().isEmpty()) << capturadas.registro.join("\n").toStdString();
-    // The bound slots follow the record, and there is none.
-    EXPECT_EQ(f.DBEditDescricao->text(), "");
-    EXPECT_EQ(f.DBEditCodBar[0]->text(), "");
+}
+
+TEST_F(DetalheJanela, HandWorkedPricesOfEachLine) {
+    const uint32_t farma = registros(false)[3], generico = registros(true)[3];
+    auto precos = [this](uint32_t registro, int fracoes, const char* codigo, const char* fabricante,
+                         const char* consumidor) {
+        alterarProduto(registro, [&](xbase::Table& t) {
+            t.setFieldNumber("QTD_FRAC", fracoes);
+            t.setFieldNumber("TABELA", 0);
+            t.setFieldNumber("TIPO", 0);
+            t.setFieldText("PRCF" + std::string(codigo), cifrarComDeslocamento(fabricante, 5));
+            t.setFieldText("PRC" + std::string(codigo), cifrarComDeslocamento(consumidor, 17));
+        });
+    };
+    // FARMA at "17 %": 25,6 and 35,39 over 20 fractions give 1,28 and 1,7695.
+    precos(farma, 20, "17", "25,6", "35,39");
+    // GENÉRICO at "18 %": 1234,5 and 2,675 over 3 fractions give 411,5 and 0,891666...
+    precos(generico, 3, "18", "1234,5", "2,675");
+    iniciar(3, 1);
+    TFrameDetalheProduto& f = detalhe();
+    const struct {
+        uint32_t registro;
+        const char *linha, *icms, *fabricante, *fracaoFabricante, *consumidor, *fracaoConsumidor;
+    } casos[] = {
+        {farma, "LINHA: FARMA", "17 %", "25,60", "1,28", "35,39", "1,77"},
+        {generico, "MEDICAMENTO GENÉRICO", "18 %", "1.234,50", "411,50", "2,68", "0,89"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.linha);
+        ASSERT_TRUE(produtos().goTo(c.registro));
+        EXPECT_EQ(f.PanelVisualizacaoLinhaGenericoFarma->text(), c.linha);
+        EXPECT_EQ(f.PanelVisualizacaoPercentualICMS->text(), c.icms);
+        EXPECT_EQ(f.PanelVisualizacaoPreco->text(), c.fabricante);
+        EXPECT_EQ(f.PanelVisualizacaoPrecoFracao->text(), c.fracaoFabricante);
+        EXPECT_EQ(f.PanelVisualizacaoPrecoVenda->text(), c.consumidor);
+        EXPECT_EQ(f.PanelVisualizacaoPrecoFracaoVenda->text(), c.fracaoConsumidor);
+    }
+    EXPECT_TRUE(capturadas.registro.isEmpty()) << capturadas.registro.join("\n").toStdString();
+}
+
+// Whatever moves the cursor, the detail ends on the record under it: also when the move ends at
+// either end of the list (a new list starts on its first record; a seek past every key and the
+// last record end at the end).
+TEST_F(DetalheJanela, EveryWayOfMovingTheCursorEndsWithTheDetailOfItsRecord) {
+    iniciar(3, 1);
+    TFormPrincipal& j = *programa.principal;
+    const int laboratorio = static_cast<int>(produtos().fieldInt("NR_LABOR"));
+    const std::pair<const char*, std::function<void()>> caminhos[] = {
+        {"F8", [&] { j.Pesquisa->MostrarProdutos(tmptTodos); }},
+        {"produtos novos", [&] { j.Pesquisa->MostrarProdutos(tmptProdutosIncluidos); }},
+        {"mesmo princípio ativo (F9)", [&] { j.BotoesFiltro->FiltrarPrincipioAtivo(0, true, 0); }},
+        {"laboratório", [&] { j.BotoesFiltro->FiltrarLaboratorio(laboratorio); }},
+        {"busca incremental além de todas as descrições", [&] { j.Pesquisa->BuscaIncrementalDescricao(QString(QChar(0xFF))); }},
+        {"último registro", [&] { produtos().last(); }},
+    };
+    for (const auto& [nome, caminho] : caminhos) {
+        SCOPED_TRACE(nome);
+        // The full list, on a product of another line than the first one.
+        produtos().query("");
+        j.FiltroAtivo = false;
+        produtos().setOrder(programa.dados->ordem("22"));
+        produtos().first();
+        auto generico = [&](uint32_t posicao) {
+            return xbase::rawField(produtos().record(produtos().viewRecno(posicao)), produtos().field("DESCRICAO"))
+                       .substr(0, 2) == "**";
+        };
+        uint32_t p = 0;
+        while (generico(p) == generico(0)) ++p;
+        produtos().goToPosition(p);
+        conferirTela(esperado());
+
+        caminho();
+        ASSERT_GT(produtos().viewSize(), 0u);
+        conferirTela(esperado());
+    }
 }

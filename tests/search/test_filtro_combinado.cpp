@@ -29,6 +29,7 @@
 #include "tests/search/ProgramaIniciado.h"
 #include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/MensagensCapturadas.h"
+#include "tests/support/NomesAcessiveis.h"
 #include "tests/support/TempDir.h"
 
 void PrintTo(const QString& texto, std::ostream* saida) { *saida << '"' << texto.toStdString() << '"'; }
@@ -414,6 +415,38 @@ TEST_F(FiltroCombinadoTeste, TheLookupsReplaceAnEarlierChoiceAndTheClearButtonsE
                            QTest::mouseClick(f.BitBtnPesquisar, Qt::LeftButton);
                        },
                        escolher("CODPRINATV", principio), escolher("NR_LABOR", laboratorio), fecharConsulta});
+    const Resultados r = exibir();
+    EXPECT_EQ(r.principio, 0);
+    EXPECT_EQ(r.laboratorio, 0);
+    EXPECT_FALSE(r.cancelado);
+}
+
+TEST_F(FiltroCombinadoTeste, EveryInputOfTheDialogAndTheLookupsHasANameForAScreenReader) {
+    Roteiros roteiros({[&](QDialog& d) {
+                           EXPECT_EQ(entradasSemNome(&d), QStringList());
+                           auto& f = static_cast<Dialogo&>(d);
+                           QTest::mouseClick(f.SpeedButtonPrincipioAtivo, Qt::LeftButton);
+                           QTest::mouseClick(f.SpeedButtonLaboratorio, Qt::LeftButton);
+                       },
+                       [](QDialog& d) { EXPECT_EQ(entradasSemNome(&d), QStringList()); },
+                       [](QDialog& d) { EXPECT_EQ(entradasSemNome(&d), QStringList()); }});
+    exibir();
+}
+
+TEST_F(FiltroCombinadoTeste, TheCloseBoxHandsBackNoCodeOfTheLookups) {
+    const int principio =
+        static_cast<int>(std::llround(programa.dados->ClientDataSetPrincipioAtivo.valor(1, "CODPRINATV").toDouble()));
+    const int laboratorio =
+        static_cast<int>(std::llround(programa.dados->ClientDataSetLaboratorio.valor(1, "NR_LABOR").toDouble()));
+    Roteiros roteiros({[&](QDialog& d) {
+                           auto& f = static_cast<Dialogo&>(d);
+                           QTest::mouseClick(f.SpeedButtonPrincipioAtivo, Qt::LeftButton);
+                           QTest::mouseClick(f.SpeedButtonLimparPrincipioAtivo, Qt::LeftButton);
+                           QTest::mouseClick(f.SpeedButtonLaboratorio, Qt::LeftButton);
+                           EXPECT_EQ(f.EditCodigoLaboratorio->text(), QString::number(laboratorio));
+                           f.close();
+                       },
+                       escolher("CODPRINATV", principio), escolher("NR_LABOR", laboratorio)});
     const Resultados r = exibir();
     EXPECT_EQ(r.principio, 0);
     EXPECT_EQ(r.laboratorio, 0);

@@ -496,6 +496,28 @@ TEST_F(FiltrosTeste, TheLaboratoryLookupMovesToTheNearestNameAndChoosesOrCancels
     EXPECT_TRUE(capturadas.registro.isEmpty()) << registro().toStdString();
 }
 
+TEST_F(FiltrosTeste, TheLaboratoryLookupReopensWhereTheLastOneLeftTheList) {
+    ConjuntoDadosMemoria& lista = programa.dados->ClientDataSetLaboratorio;
+    ASSERT_GE(lista.linhas(), 4);
+    const QString terceiro = lista.valor(2, "NOME").toString();
+    std::vector<int> linhasAoAbrir;
+    for (Qt::Key fim : {Qt::Key_Escape, Qt::Key_Return}) {
+        RoteiroDialogo roteiro([&](QDialog& d) {
+            auto& form = static_cast<TFormLaboratorio&>(d);
+            linhasAoAbrir.push_back(form.DBGridPesquisar->linhaAtual());
+            if (fim == Qt::Key_Escape) digitar(form.EditPesquisar, terceiro);
+            QTest::keyClick(form.EditPesquisar, fim);
+        });
+        int codigo = 0;
+        QString nome;
+        Exibir_FormLaboratorio(codigo, nome);
+        if (fim == Qt::Key_Return) {
+            EXPECT_EQ(nome, terceiro);
+        }
+    }
+    EXPECT_EQ(linhasAoAbrir, std::vector<int>({0, 2}));
+}
+
 TEST_F(FiltrosTeste, TheIngredientLookupSearchesNamesAndAliasesWholeOrInPart) {
     ConjuntoDadosMemoria& lista = programa.dados->ClientDataSetPrincipioAtivo;
     const int total = lista.linhas();

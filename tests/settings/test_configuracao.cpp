@@ -287,3 +287,41 @@ TEST_F(ConfiguracaoTeste, AFailedSaveEndsTheProgram) {
         programa = {};
     }
 }
+
+TEST_F(ConfiguracaoTeste, AConfigurationTableWithoutRecordsPromptsAndTheFirstSaveAddsTheRecord) {
+    {
+        // The same fields, no record.
+        std::vector<xbase::FieldSpec> campos;
+        const xbase::Table atual(caminhoConfig());
+        for (const xbase::FieldDef& f : atual.fields())
+            campos.push_back({f.name, f.type, f.width, f.decimals});
+        fs::remove(caminhoConfig());
+        xbase::DbfWriter(caminhoConfig(), campos).finish();
+    }
+    ASSERT_TRUE(iniciar()) << registro().toStdString();
+    EXPECT_EQ(capturadas.registro, QStringList({"beep", kPrompt}));
+    EXPECT_EQ(paginaAtual(), 3);
+    pagina().OpcoesIcmsGenerico->button(2)->click();
+    pagina().OpcoesIcmsFarma->button(4)->click();
+    QTest::mouseClick(pagina().BitBtnOkConfiguracao, Qt::LeftButton);
+    EXPECT_EQ(icmsGravados(), std::make_pair(2, 4));
+    EXPECT_EQ(paginaAtual(), 0);
+}
+
+TEST_F(ConfiguracaoTeste, EnterOnTheFocusedOkPressesIt) {
+    ASSERT_TRUE(iniciar());
+    principal().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(principal().windowHandle()));
+    ASSERT_EQ(principal().focusWidget(), pagina().BitBtnOkConfiguracao);
+    pagina().OpcoesIcmsGenerico->button(1)->click();
+    pagina().OpcoesIcmsFarma->button(3)->click();
+    pagina().BitBtnOkConfiguracao->setFocus();
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(k);
+        tecla(k);
+        EXPECT_EQ(paginaAtual(), 0);
+        EXPECT_EQ(icmsGravados(), std::make_pair(1, 3));
+        tecla(Qt::Key_F11);
+        ASSERT_EQ(principal().focusWidget(), pagina().BitBtnOkConfiguracao);
+    }
+}
