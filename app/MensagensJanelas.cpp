@@ -4,7 +4,10 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QUrl>
+
+#include "search/DialogoModal.h"
 
 QString quebrasDeLinha(QString texto) {
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -18,9 +21,12 @@ namespace {
 // An empty title: Qt then shows the program's name where the window system needs one.
 int caixa(QMessageBox::Icon icone, const QString& titulo, const QString& texto, QMessageBox::StandardButtons botoes,
           QMessageBox::StandardButton padrao) {
-    QMessageBox caixa(icone, titulo, quebrasDeLinha(texto), botoes, QApplication::activeWindow());
+    const QPointer<QWidget> ativa = QApplication::activeWindow();
+    QMessageBox caixa(icone, titulo, quebrasDeLinha(texto), botoes, ativa);
     caixa.setDefaultButton(padrao);
-    return caixa.exec();
+    const int resposta = caixa.exec();
+    devolverAtivacao(ativa);
+    return resposta;
 }
 
 }  // namespace

@@ -31,14 +31,16 @@ CaixaPesquisa::CaixaPesquisa(const QString& nome, int comprimentoMaximo, QWidget
     setValidator(new ValidadorMaiusculas(this));
 }
 
+void CaixaPesquisa::entrar() {
+    if (hasFocus()) return;
+    setFocus(Qt::OtherFocusReason);
+    // In an active window the focus event above reported the entry.
+    if (!hasFocus()) emit entrou();
+}
+
 void CaixaPesquisa::focusInEvent(QFocusEvent* evento) {
     QLineEdit::focusInEvent(evento);
     if (!mudancaDeJanela(evento)) emit entrou();
-}
-
-void CaixaPesquisa::focusOutEvent(QFocusEvent* evento) {
-    QLineEdit::focusOutEvent(evento);
-    if (!mudancaDeJanela(evento)) emit saiu();
 }
 
 RotuloClicavel::RotuloClicavel(const QString& nome, const QString& texto, QWidget* parent) : QLabel(texto, parent) {

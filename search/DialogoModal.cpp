@@ -1,6 +1,8 @@
 #include "search/DialogoModal.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QPointer>
 
 namespace {
 ExecutorDialogo& executorInstalado() {
@@ -12,8 +14,15 @@ ExecutorDialogo& executorInstalado() {
 void instalarExecutorDialogo(ExecutorDialogo executor) { executorInstalado() = std::move(executor); }
 
 void executarDialogo(QDialog& dialogo) {
-    if (const ExecutorDialogo& executor = executorInstalado())
+    if (const ExecutorDialogo& executor = executorInstalado()) {
         executor(dialogo);
-    else
-        dialogo.exec();
+        return;
+    }
+    const QPointer<QWidget> ativa = QApplication::activeWindow();
+    dialogo.exec();
+    devolverAtivacao(ativa);
+}
+
+void devolverAtivacao(QWidget* janela) {
+    if (janela && janela->isVisible() && QApplication::activeWindow() != janela) janela->activateWindow();
 }

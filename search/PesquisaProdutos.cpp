@@ -31,7 +31,7 @@ PesquisaProdutos::PesquisaProdutos(ContextoPesquisa contexto, QWidget* area)
     ligar();
 }
 
-PesquisaProdutos::~PesquisaProdutos() { disconnect(saidaDaPagina_); }
+PesquisaProdutos::~PesquisaProdutos() { disconnect(focoNaJanela_); }
 
 void PesquisaProdutos::montar(QWidget* area) {
     auto* preencher = new QVBoxLayout(area);
@@ -164,27 +164,23 @@ void PesquisaProdutos::ligar() {
     }
     connect(LabeledEditDescricaoProduto, &QLineEdit::textChanged, this,
             [this](const QString& texto) { relatandoErro([&] { BuscaIncrementalDescricao(texto); }); });
-    connect(LabeledEditDescricaoProduto, &CaixaPesquisa::entrou, this, [this] {
-        LabelDicaGenerico->show();
-        LabelDicaAsteriscos->show();
-    });
-    connect(LabeledEditDescricaoProduto, &CaixaPesquisa::saiu, this, [this] {
-        LabelDicaGenerico->hide();
-        LabelDicaAsteriscos->hide();
-    });
-
     connect(PageControlFiltrar, &QTabWidget::currentChanged, this, [this](int aba) {
         if (trocandoAbaPorCodigo_) return;
-        (aba == 0 ? LabeledEditDescricaoProduto : LabeledEditCodigoProduto)->setFocus();
+        (aba == 0 ? LabeledEditDescricaoProduto : LabeledEditCodigoProduto)->entrar();
     });
 
     connect(LabelF6Descricao, &RotuloClicavel::clicado, this, &PesquisaProdutos::AcaoF6);
     connect(LabelF7CodigoDeBarras, &RotuloClicavel::clicado, this, &PesquisaProdutos::AcaoF7);
     connect(LabelF8ListarTodos, &RotuloClicavel::clicado, this, &PesquisaProdutos::AcaoF8);
 
-    // Leaving the page for another control of the window repaints it before whatever comes next.
-    // A null target is the window losing its activation (or closing), which is no exit.
-    saidaDaPagina_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
+    focoNaJanela_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
+        // The generic hint shows exactly while the description box has the focus, however the
+        // focus came or went (a message box over the window takes it too).
+        const bool naDescricao = agora == LabeledEditDescricaoProduto;
+        LabelDicaGenerico->setVisible(naDescricao);
+        LabelDicaAsteriscos->setVisible(naDescricao);
+        // Leaving the page for another control of the window repaints it before whatever comes
+        // next. A null target is the window losing its activation (or closing), which is no exit.
         QWidget* pagina = contexto_.pagina;
         if (!pagina || !antes || !agora || !pagina->isAncestorOf(antes) || pagina->isAncestorOf(agora)) return;
         QWidget* janela = pagina->window();
@@ -376,13 +372,13 @@ void PesquisaProdutos::PesquisarPrincipioAtivo() {
 void PesquisaProdutos::AcaoF6() {
     if (!contexto_.paginaVisivel || !contexto_.paginaVisivel()) return;
     selecionarAbaPrincipal();
-    LabeledEditDescricaoProduto->setFocus();
+    LabeledEditDescricaoProduto->entrar();
 }
 
 void PesquisaProdutos::AcaoF7() {
     if (!contexto_.paginaVisivel || !contexto_.paginaVisivel()) return;
     selecionarAbaPrincipal();
-    LabeledEditCodigoDeBarrasProduto->setFocus();
+    LabeledEditCodigoDeBarrasProduto->entrar();
 }
 
 void PesquisaProdutos::AcaoF8() {

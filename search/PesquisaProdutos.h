@@ -87,5 +87,5 @@ private:
 
     ContextoPesquisa contexto_;
     bool trocandoAbaPorCodigo_ = false;
-    QMetaObject::Connection saidaDaPagina_;
+    QMetaObject::Connection focoNaJanela_;
 };

@@ -159,6 +159,50 @@ TEST_F(PesquisaTeste, FocusShowsTheGenericHintAndTheTabsFocusTheirBox) {
     EXPECT_TRUE(capturadas.registro.isEmpty()) << registro().toStdString();
 }
 
+// While a message box is up, and where nothing gives the activation back after it, the window is
+// not active and a focus change in it sends no focus events; entering a box must not rely on them.
+TEST_F(PesquisaTeste, F6AndF7EnterTheirBoxAndTheHintFollowsTheFocusAlsoInAnInactiveWindow) {
+    PesquisaProdutos& p = pesquisa();
+    QWidget outra;
+    auto ativar = [](QWidget& janela) {
+        janela.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == janela.windowHandle(); }));
+    };
+    outra.show();
+    ativar(principal());
+
+    // The description box keeps what was typed, the window loses its activation.
+    tecla(Qt::Key_F6);
+    QTest::keyClicks(p.LabeledEditDescricaoProduto, "AMPZ");
+    ASSERT_TRUE(p.LabelDicaGenerico->isVisible());
+    ativar(outra);
+    EXPECT_FALSE(p.LabelDicaGenerico->isVisible());
+
+    // The keys still reach the window: F8 focuses the grid, F6 and F7 enter their boxes.
+    tecla(Qt::Key_F8);
+    tecla(Qt::Key_F6);
+    EXPECT_EQ(p.LabeledEditDescricaoProduto->text(), "");
+    QTest::keyClicks(p.LabeledEditDescricaoProduto, "AMPZ");
+    p.LabeledEditCodigoDeBarrasProduto->setText("123");
+    tecla(Qt::Key_F7);
+    EXPECT_EQ(p.LabeledEditCodigoDeBarrasProduto->text(), "");
+    EXPECT_EQ(p.LabeledEditDescricaoProduto->text(), "AMPZ");
+
+    // Back to the description and, while still inactive, on to the grid: once the window is
+    // active again the hint is off, and the activation alone empties nothing.
+    tecla(Qt::Key_F6);
+    QTest::keyClicks(p.LabeledEditDescricaoProduto, "AMPZ");
+    principal().DBGridProdutos->setFocus();
+    ativar(principal());
+    EXPECT_EQ(foco(), principal().DBGridProdutos);
+    EXPECT_FALSE(p.LabelDicaGenerico->isVisible());
+    p.LabeledEditDescricaoProduto->setFocus();
+    ativar(outra);
+    ativar(principal());
+    EXPECT_EQ(foco(), p.LabeledEditDescricaoProduto);
+    EXPECT_TRUE(p.LabelDicaGenerico->isVisible());
+}
+
 TEST_F(PesquisaTeste, TypingSeeksTheFirstDescriptionThatBeginsWithTheLettersSoFar) {
     xbase::Table& t = produtos();
     const QString meio = campo(t.viewRecno(t.viewSize() / 2), "DESCRICAO").left(12);
@@ -180,6 +224,45 @@ TEST_F(PesquisaTeste, TypingSeeksTheFirstDescriptionThatBeginsWithTheLettersSoFa
     // "**" found the generic line, and its first product is ahead of every other generic.
     EXPECT_TRUE(campo(t.recNo(), "DESCRICAO").startsWith("**"));
     EXPECT_TRUE(capturadas.registro.isEmpty()) << registro().toStdString();
+}
+
+TEST_F(PesquisaTeste, TheGridShowsAFarFoundProductAtItsTopAndTypingOnItMovesNothing) {
+    xbase::Table& t = produtos();
+    GradeProdutos* grade = principal().DBGridProdutos;
+    auto topo = [&] { return grade->rowAt(0); };
+    // The last row shown whole.
+    auto ultimaVisivel = [&] {
+        const int altura = grade->viewport()->height(), linha = grade->rowAt(altura - 1);
+        return grade->visualRect(grade->model()->index(linha, 0)).bottom() < altura ? linha : linha - 1;
+    };
+    ASSERT_EQ(topo(), 0);
+    const int visiveis = ultimaVisivel();
+    ASSERT_GT(visiveis, 2);
+
+    // Letters typed on the grid are no search of its own.
+    irPara(2);
+    grade->setFocus();
+    QTest::keyClicks(grade, campo(t.viewRecno(t.viewSize() / 2), "DESCRICAO").left(3));
+    EXPECT_EQ(t.viewPosition(), 2);
+
+    // A seek that lands below the visible rows brings the found product to the top, with the
+    // products that follow it under it.
+    const uint32_t longe = t.viewSize() * 2 / 3;
+    tecla(Qt::Key_F6);
+    pesquisa().LabeledEditDescricaoProduto->setText(campo(t.viewRecno(longe), "DESCRICAO"));
+    const int64_t achado = t.viewPosition();
+    ASSERT_GT(achado, visiveis);
+    EXPECT_EQ(topo(), achado);
+
+    // Moves inside the visible rows scroll nothing; the grid's own step past the last one
+    // scrolls one row.
+    irPara(static_cast<uint32_t>(achado + 2));
+    EXPECT_EQ(topo(), achado);
+    irPara(static_cast<uint32_t>(ultimaVisivel()));
+    grade->setFocus();
+    const int antes = topo();
+    QTest::keyClick(grade, Qt::Key_Down);
+    EXPECT_EQ(topo(), antes + 1);
 }
 
 TEST_F(PesquisaTeste, AfterF8TypingWaitsUntilAnEnterSearch) {
