@@ -27,6 +27,7 @@
 #include "tests/search/ProgramaIniciado.h"
 #include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/MensagensCapturadas.h"
+#include "tests/support/Teclado.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -68,16 +69,6 @@ public:
     int aberturas = 0;
 };
 
-// Types `texto` into `w` key by key; letters outside ASCII too (their key codes are their
-// upper-case code points).
-void digitar(QWidget* w, const QString& texto) {
-    for (QChar c : texto) {
-        if (c.unicode() < 128)
-            QTest::keyClick(w, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
-    }
-}
 
 // One product of the catalogue, as the filters read it.
 struct Produto {
@@ -329,7 +320,7 @@ TEST_F(FiltrosTeste, TheIngredientButtonFiltersByTheChosenIngredientOrDoesNothin
     }
     RoteiroDialogo roteiro([&](QDialog& d) {
         auto& form = static_cast<TFormPrincipioAtivo&>(d);
-        digitar(form.EditPesquisar, nome.toLower());
+        digitarTexto(form.EditPesquisar, nome.toLower());
         QTest::keyClick(form.DBGridPesquisar, Qt::Key_Return);
     });
     selecionar(catalogo.front().recno);
@@ -366,7 +357,7 @@ TEST_F(FiltrosTeste, TheLaboratoryButtonFiltersByTheChosenLaboratoryOrReportsNoP
         SCOPED_TRACE(nome.toStdString());
         RoteiroDialogo roteiro([nome = nome](QDialog& d) {
             auto& form = static_cast<TFormLaboratorio&>(d);
-            digitar(form.EditPesquisar, nome);
+            digitarTexto(form.EditPesquisar, nome);
             QTest::keyClick(form.EditPesquisar, Qt::Key_Return);
         });
         selecionar(catalogo.front().recno);
@@ -472,7 +463,7 @@ TEST_F(FiltrosTeste, TheLaboratoryLookupMovesToTheNearestNameAndChoosesOrCancels
                 << QApplication::focusWidget()->objectName().toStdString();
             EXPECT_EQ(form.DBGridPesquisar->model()->headerData(0, Qt::Horizontal).toString(), "LABORATÓRIO");
             EXPECT_EQ(form.DBGridPesquisar->model()->headerData(1, Qt::Horizontal).toString(), "CÓDIGO");
-            digitar(form.EditPesquisar, c.digitado.toLower());
+            digitarTexto(form.EditPesquisar, c.digitado.toLower());
             if (c.linha >= 0) {
                 EXPECT_EQ(form.DBGridPesquisar->linhaAtual(), c.linha);
             }
@@ -505,7 +496,7 @@ TEST_F(FiltrosTeste, TheLaboratoryLookupReopensWhereTheLastOneLeftTheList) {
         RoteiroDialogo roteiro([&](QDialog& d) {
             auto& form = static_cast<TFormLaboratorio&>(d);
             linhasAoAbrir.push_back(form.DBGridPesquisar->linhaAtual());
-            if (fim == Qt::Key_Escape) digitar(form.EditPesquisar, terceiro);
+            if (fim == Qt::Key_Escape) digitarTexto(form.EditPesquisar, terceiro);
             QTest::keyClick(form.EditPesquisar, fim);
         });
         int codigo = 0;
@@ -562,14 +553,14 @@ TEST_F(FiltrosTeste, TheIngredientLookupSearchesNamesAndAliasesWholeOrInPart) {
             // name box holds text.
             QTest::mouseClick(f.RadioButtonParcial, Qt::LeftButton);
             EXPECT_TRUE(f.LabelDicaParcial->isVisible());
-            digitar(f.EditPesquisar, "ZZZ");
+            digitarTexto(f.EditPesquisar, "ZZZ");
             EXPECT_EQ(f.DBGridPesquisar->linhaAtual(), 0);
             // Sorting by the box entered keeps the entry under the cursor.
             f.DBGridPesquisar->irPara(total / 3);
             QTest::mouseClick(f.EditPesquisarApelido, Qt::LeftButton);
             EXPECT_EQ(lista.ordemAtiva(), "NOMEIMPRES");
             EXPECT_EQ(f.DBGridPesquisar->currentIndex().data().toString(), nomeMeio);
-            digitar(f.EditPesquisarApelido, pedaco);
+            digitarTexto(f.EditPesquisarApelido, pedaco);
             QTest::keyClick(f.EditPesquisarApelido, Qt::Key_Return);
             EXPECT_TRUE(f.FPesquisaParcialAtivada);
             EXPECT_EQ(nomes(f), porApelido);
@@ -583,14 +574,14 @@ TEST_F(FiltrosTeste, TheIngredientLookupSearchesNamesAndAliasesWholeOrInPart) {
             QTest::mouseClick(f.EditPesquisar, Qt::LeftButton);
             EXPECT_EQ(lista.ordemAtiva(), "NOMPRINATV");
             f.EditPesquisar->clear();
-            digitar(f.EditPesquisar, pedaco);
+            digitarTexto(f.EditPesquisar, pedaco);
             QTest::keyClick(f.EditPesquisar, Qt::Key_Return);
             EXPECT_EQ(nomes(f), porNome);
             // Back to mode 0: typing shows all again before it moves the cursor.
             QTest::mouseClick(f.RadioButtonCompleta, Qt::LeftButton);
             EXPECT_FALSE(f.LabelDicaParcial->isVisible());
             f.EditPesquisar->clear();
-            digitar(f.EditPesquisar, nomeMeio);
+            digitarTexto(f.EditPesquisar, nomeMeio);
             EXPECT_FALSE(f.FPesquisaParcialAtivada);
             EXPECT_EQ(f.DBGridPesquisar->model()->rowCount(), total);
             EXPECT_EQ(f.DBGridPesquisar->linhaAtual(), lista.localizarMaisProximo(nomeMeio));
@@ -612,7 +603,7 @@ TEST_F(FiltrosTeste, TheIngredientLookupSearchesNamesAndAliasesWholeOrInPart) {
         RoteiroDialogo roteiro([&](QDialog& d) {
             auto& f = static_cast<TFormPrincipioAtivo&>(d);
             QTest::mouseClick(f.RadioButtonParcial, Qt::LeftButton);
-            digitar(f.EditPesquisar, "'Q\"");
+            digitarTexto(f.EditPesquisar, "'Q\"");
             QTest::keyClick(f.EditPesquisar, Qt::Key_Return);
             EXPECT_EQ(f.DBGridPesquisar->model()->rowCount(), 0);
             f.DBGridPesquisar->setFocus();

@@ -19,6 +19,7 @@
 #include "tests/search/ProgramaIniciado.h"
 #include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/MensagensCapturadas.h"
+#include "tests/support/Teclado.h"
 #include "tests/support/TempDir.h"
 #include "tools/GeradorCatalogo.h"
 
@@ -201,6 +202,14 @@ TEST_F(PesquisaTeste, F6AndF7EnterTheirBoxAndTheHintFollowsTheFocusAlsoInAnInact
     ativar(principal());
     EXPECT_EQ(foco(), p.LabeledEditDescricaoProduto);
     EXPECT_TRUE(p.LabelDicaGenerico->isVisible());
+}
+
+TEST_F(PesquisaTeste, TheBoxesUpperCaseOnlyWhatTheCatalogueCanHold) {
+    CaixaPesquisa* caixa = pesquisa().LabeledEditPrincipioAtivoNome;
+    caixa->setFocus();
+    digitarTexto(caixa, QString::fromUtf8("ácido µg ç"));
+    EXPECT_EQ(caixa->text(), QString::fromUtf8("ÁCIDO µG Ç"));
+    EXPECT_EQ(paraWindows1252(caixa->text()), "\xC1" "CIDO \xB5" "G \xC7");
 }
 
 TEST_F(PesquisaTeste, TypingSeeksTheFirstDescriptionThatBeginsWithTheLettersSoFar) {
