@@ -19,6 +19,7 @@
 #include "data/UnitDMZovBalanco.h"
 #include "pricing/FrameDetalheProduto.h"
 #include "search/ModeloGradeProdutos.h"
+#include "search/ListaProdutos.h"
 #include "search/PesquisaProdutos.h"
 #include "search/FiltrosRapidos.h"
 #include "settings/PaginaConfiguracao.h"
@@ -169,6 +170,8 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QMainWindow(parent) {
 
 TFormPrincipal::~TFormPrincipal() {
     if (FormPrincipal == this) FormPrincipal = nullptr;
+    // The panels hold the current product list, which goes with the window's members: they go first.
+    delete centralWidget();
 }
 
 void TFormPrincipal::montarMenu() {
@@ -206,9 +209,10 @@ void TFormPrincipal::montarPaginaVisualizacao() {
     AreaPesquisa = area(QStringLiteral("AreaPesquisa"), 96, TabSheetVisualizacao);
     DBGridProdutos = new GradeProdutos(tabelaProdutos, TabSheetVisualizacao);
     DBGridProdutos->setAccessibleName(QStringLiteral("Lista de produtos"));
-    Pesquisa = new PesquisaProdutos({FiltroAtivo, isPesquisaCodBar, DBGridProdutos, TabSheetVisualizacao,
-                                     [this] { return PageControlPrincipal->currentIndex() == 0; }},
-                                    AreaPesquisa);
+    ListaProdutosAtual = std::make_unique<ListaProdutos>(
+        ContextoPesquisa{FiltroAtivo, isPesquisaCodBar, DBGridProdutos, TabSheetVisualizacao,
+                         [this] { return PageControlPrincipal->currentIndex() == 0; }});
+    Pesquisa = new PesquisaProdutos(*ListaProdutosAtual, AreaPesquisa);
     acoesTeclas.f6 = [this] { Pesquisa->AcaoF6(); };
     acoesTeclas.f7 = [this] { Pesquisa->AcaoF7(); };
     acoesTeclas.f8 = [this] { Pesquisa->AcaoF8(); };
@@ -218,9 +222,7 @@ void TFormPrincipal::montarPaginaVisualizacao() {
                       [] { return DataModuleZovBalanco ? DataModuleZovBalanco->edicao() : ValoresEdicao{}; },
                       [this] { return OpcoesIcms{PercIcmsGenerico, PercIcmsFarma}; }});
     AreaBotoesFiltro = area(QStringLiteral("AreaBotoesFiltro"), 64, TabSheetVisualizacao);
-    BotoesFiltro = new FiltrosRapidos({FiltroAtivo, isPesquisaCodBar, DBGridProdutos, TabSheetVisualizacao,
-                                       [this] { return PageControlPrincipal->currentIndex() == 0; }},
-                                      Pesquisa, AreaBotoesFiltro);
+    BotoesFiltro = new FiltrosRapidos(*ListaProdutosAtual, AreaBotoesFiltro);
     acoesTeclas.f9 = [this] { BotoesFiltro->AcaoF9(); };
 
     auto* coluna = new QVBoxLayout(TabSheetVisualizacao);
@@ -236,14 +238,10 @@ void TFormPrincipal::montarPaginaVisualizacao() {
 void TFormPrincipal::ligarDados() {
     TDataModuleZovBalanco* dm = DataModuleZovBalanco;
     if (!dm) return;
-    dm->ouvintesMovimento.push_back([grade = QPointer<GradeProdutos>(DBGridProdutos)] {
-        if (grade) grade->acompanharCursor();
-    });
-    dm->AtualizarDadosProduto = [eu = QPointer<TFormPrincipal>(this)] {
+    ListaProdutosAtual->acompanharMovimentos(*dm, [eu = QPointer<TFormPrincipal>(this)] {
         if (eu) eu->AtualizarDadosProduto();
-    };
+    });
     FrameDetalheProduto->acompanharMovimentos(*dm);
-    DBGridProdutos->acompanharCursor();
 }
 
 void TFormPrincipal::AtualizarDadosProduto() { FrameDetalheProduto->AtualizarDadosProduto(); }

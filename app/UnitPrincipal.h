@@ -1,8 +1,10 @@
 #pragma once
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 
 class GradeProdutos;
+class ListaProdutos;
 class PesquisaProdutos;
 class FiltrosRapidos;
 class TFrameDetalheProduto;
@@ -81,6 +83,8 @@ public:
     QFrame* PanelRodape;
     // Room on page 0 for the search tabs, the product detail and the filter buttons.
     QWidget* AreaPesquisa;
+    // The current product list, which the search panel and the filters change.
+    std::unique_ptr<ListaProdutos> ListaProdutosAtual;
     PesquisaProdutos* Pesquisa = nullptr;
     QWidget* AreaDetalhe;
     TFrameDetalheProduto* FrameDetalheProduto = nullptr;

@@ -16,6 +16,7 @@
 #include "data/UnitDMZovBalanco.h"
 #include "search/ControlesPesquisa.h"
 #include "search/ModeloGradeProdutos.h"
+#include "search/ListaProdutos.h"
 #include "search/PesquisaProdutos.h"
 #include "tools/GeradorCatalogo.h"
 
@@ -85,9 +86,9 @@ int main(int argc, char** argv) {
     coluna->addWidget(area);
     coluna->addWidget(grade, 1);
     bool filtroAtivo = false, pesquisandoCodBar = false;
-    PesquisaProdutos pesquisa({filtroAtivo, pesquisandoCodBar, grade, &janela, [] { return true; }}, area);
-    dados.ouvintesMovimento.push_back([grade] { grade->acompanharCursor(); });
-    grade->acompanharCursor();
+    ListaProdutos lista({filtroAtivo, pesquisandoCodBar, grade, &janela, [] { return true; }});
+    PesquisaProdutos pesquisa(lista, area);
+    lista.acompanharMovimentos(dados, {});
     janela.show();
     QCoreApplication::processEvents();
     std::printf("tabela: %u registros; ordem 22 com %u produtos\n", tabela.recCount(), tabela.viewSize());

@@ -6,7 +6,7 @@
 #include "search/OperacaoPesquisa.h"
 #include "search/UnitFiltroEspecialOpcoesCombinadas.h"
 
-void FiltrarOpcoesCombinadas(const ContextoPesquisa& contexto, PesquisaProdutos& pesquisa) {
+void FiltrarOpcoesCombinadas(ListaProdutos& lista) {
     // The caller's values stay when the dialog fails: no option, not cancelled.
     OpcoesFiltroCombinado o;
     bool cancelar = false;
@@ -16,7 +16,7 @@ void FiltrarOpcoesCombinadas(const ContextoPesquisa& contexto, PesquisaProdutos&
                                               o.produtosMonitoradosLiberados, o.produtosPositivaNegativaNeutra,
                                               o.produtosPrecoAumentoReducao, o.produtosSomenteReferencia,
                                               o.numeroEdicao, cancelar);
-    if (cancelar || !DataModuleZovBalanco || !DataModuleZovBalanco->ApolloTableZovBal) return;
+    if (cancelar || !lista.tabela()) return;
 
     const ExpressaoFiltroCombinado filtro =
         montarExpressaoFiltroCombinado(o, DataModuleZovBalanco->edicao().NumeroEdicaoAtual);
@@ -29,14 +29,14 @@ void FiltrarOpcoesCombinadas(const ContextoPesquisa& contexto, PesquisaProdutos&
         return;
     }
 
-    xbase::Table& t = *DataModuleZovBalanco->ApolloTableZovBal;
-    pesquisa.MostrarProdutos(tmptTodos);
+    xbase::Table& t = *lista.tabela();
+    lista.MostrarProdutos(tmptTodos);
     FechamentoAguarde fechamento;
     if (filtro.expressao != kFiltroCombinadoSemOpcoes) {
-        t.setOrder(DataModuleZovBalanco->ordem(QLatin1String(o.codigoPrincipioAtivo != 0 ? "3" : "22")));
+        t.setOrder(lista.ordem(o.codigoPrincipioAtivo != 0 ? "3" : "22"));
         MostrarAguarde(QString());
         if (t.query(filtro.expressao) > 0) {
-            pesquisa.MostrarResultadoPesquisa();
+            lista.MostrarResultadoPesquisa();
         } else {
             // The wait message stays up until this one is closed; the empty list stays.
             mensagens().beep();
@@ -44,5 +44,5 @@ void FiltrarOpcoesCombinadas(const ContextoPesquisa& contexto, PesquisaProdutos&
                 QStringLiteral("ATENÇÃO!!! Produtos não encontrados. Por favor verifique os parâmetros informados."));
         }
     }
-    if (contexto.grade) contexto.grade->setFocus();
+    lista.focarGrade();
 }

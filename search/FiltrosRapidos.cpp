@@ -30,18 +30,9 @@ QToolButton* botao(const char* nome, const QString& texto, const QString& dica, 
     return b;
 }
 
-xbase::Table* tabelaProdutos() {
-    return DataModuleZovBalanco ? DataModuleZovBalanco->ApolloTableZovBal.get() : nullptr;
-}
-
-int ordem(const char* sufixo) {
-    return DataModuleZovBalanco ? DataModuleZovBalanco->ordem(QLatin1String(sufixo)) : 0;
-}
-
 }  // namespace
 
-FiltrosRapidos::FiltrosRapidos(ContextoPesquisa contexto, PesquisaProdutos* pesquisa, QWidget* area)
-    : QWidget(area), contexto_(std::move(contexto)), pesquisa_(pesquisa) {
+FiltrosRapidos::FiltrosRapidos(ListaProdutos& lista, QWidget* area) : QWidget(area), lista_(lista) {
     setObjectName(QStringLiteral("FiltrosRapidos"));
     montar(area);
     ligar();
@@ -128,11 +119,11 @@ void FiltrosRapidos::ligar() {
         if (codigo != 0) relatandoErro([&] { FiltrarLaboratorio(codigo); });
     });
     connect(SpeedButtonFiltrarProdutosIncluidos, &QToolButton::clicked, this,
-            [this] { relatandoErro([&] { pesquisa_->MostrarProdutos(tmptProdutosIncluidos); }); });
+            [this] { relatandoErro([&] { lista_.MostrarProdutos(tmptProdutosIncluidos); }); });
     connect(SpeedButtonFiltrarProdutosAlterados, &QToolButton::clicked, this,
-            [this] { relatandoErro([&] { pesquisa_->MostrarProdutos(tmptProdutosAlterados); }); });
+            [this] { relatandoErro([&] { lista_.MostrarProdutos(tmptProdutosAlterados); }); });
     connect(SpeedButtonFiltroEspecial, &QToolButton::clicked, this,
-            [this] { relatandoErro([&] { FiltrarOpcoesCombinadas(contexto_, *pesquisa_); }); });
+            [this] { relatandoErro([&] { FiltrarOpcoesCombinadas(lista_); }); });
     QToolButton* const familias[] = {SpeedButtonF9Genericos, SpeedButtonReferenciaGenerico,
                                      SpeedButtonSomenteReferencia, SpeedButtonSomenteGenerico,
                                      SpeedButtonSomenteSimilar};
@@ -140,19 +131,13 @@ void FiltrosRapidos::ligar() {
         connect(familias[i], &QToolButton::clicked, this, [this, i] { FiltrarFamilia(i); });
 }
 
-bool FiltrosRapidos::paginaVisivel() const { return contexto_.paginaVisivel && contexto_.paginaVisivel(); }
-
-void FiltrosRapidos::focarGrade() {
-    if (contexto_.grade) contexto_.grade->setFocus();
-}
-
 void FiltrosRapidos::FiltrarFamilia(int familia) {
-    if (!paginaVisivel()) return;
+    if (!lista_.paginaVisivel()) return;
     relatandoErro([&] { FiltrarPrincipioAtivo(0, true, familia); });
 }
 
 void FiltrosRapidos::FiltrarPrincipioAtivo(int codigo, bool usarAtual, int familia) {
-    xbase::Table* t = tabelaProdutos();
+    xbase::Table* t = lista_.tabela();
     if (!t || familia < 0 || familia > 4) return;
     // Read before the order changes: the selected product's family includes the product itself.
     int principio = codigo;
@@ -165,7 +150,7 @@ void FiltrosRapidos::FiltrarPrincipioAtivo(int codigo, bool usarAtual, int famil
 }
 
 void FiltrosRapidos::FiltrarLaboratorio(int codigo) {
-    xbase::Table* t = tabelaProdutos();
+    xbase::Table* t = lista_.tabela();
     if (!t || codigo == 0) return;
     filtrar(*t, "9", "NR_LABOR", codigo,
             QStringLiteral("ATENÇÃO!!! Produto com Laboratório não encontrado: [") + QString::number(codigo) +
@@ -176,16 +161,16 @@ void FiltrosRapidos::filtrar(xbase::Table& t, const char* sufixoOrdem, const cha
                              const QString& naoEncontrado) {
     MostrarAguarde(QString());
     FechamentoAguarde fechamento;
-    t.setOrder(ordem(sufixoOrdem));
+    t.setOrder(lista_.ordem(sufixoOrdem));
     QCoreApplication::processEvents();
     // The code is a number written in decimal: nothing typed reaches the expression. No reset to
     // the full list comes first: this query replaces whatever was in force.
     if (t.query(std::string(campo) + " = " + std::to_string(codigo)) > 0) {
-        contexto_.FiltroAtivo = true;
-        pesquisa_->MostrarResultadoPesquisa();
+        lista_.contexto().FiltroAtivo = true;
+        lista_.MostrarResultadoPesquisa();
     } else {
         // The empty list stays, and so does the flag.
         avisarNaoEncontrado(naoEncontrado);
     }
-    focarGrade();
+    lista_.focarGrade();
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <QWidget>
 
-#include "search/PesquisaProdutos.h"
+#include "search/ListaProdutos.h"
 
 class QGroupBox;
 class QToolButton;
@@ -13,7 +13,7 @@ class FiltrosRapidos : public QWidget {
     Q_OBJECT
 public:
     // Lays its controls into `area`, which it fills (and heightens when they need more room).
-    FiltrosRapidos(ContextoPesquisa contexto, PesquisaProdutos* pesquisa, QWidget* area);
+    FiltrosRapidos(ListaProdutos& lista, QWidget* area);
 
     // Narrows the list to one ingredient: `codigo`, or with 0 and `usarAtual` the selected
     // product's. `familia` 0 to 4: all classes, reference and generic, reference, generic, similar.
@@ -42,12 +42,9 @@ public:
 private:
     void montar(QWidget* area);
     void ligar();
-    bool paginaVisivel() const;
-    void focarGrade();
     // Sets the order and the query `campo` = `codigo`; tells the count, or `naoEncontrado`.
     void filtrar(xbase::Table& t, const char* sufixoOrdem, const char* campo, int codigo,
                  const QString& naoEncontrado);
 
-    ContextoPesquisa contexto_;
-    PesquisaProdutos* pesquisa_;
+    ListaProdutos& lista_;
 };

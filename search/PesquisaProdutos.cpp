@@ -5,27 +5,11 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <string>
 
-#include "data/Aguarde.h"
-#include "data/ServicoMensagens.h"
-#include "data/Texto1252.h"
-#include "data/UnitDMZovBalanco.h"
 #include "search/ControlesPesquisa.h"
-#include "search/ModeloGradeProdutos.h"
 #include "search/OperacaoPesquisa.h"
 
-namespace {
-
-QString produtoNaoEncontrado(const QString& valor, const char* complemento) {
-    return QStringLiteral("ATENÇÃO!!! Produto não encontrado: [") + valor + QStringLiteral("]. ") +
-           QString::fromUtf8(complemento);
-}
-
-}  // namespace
-
-PesquisaProdutos::PesquisaProdutos(ContextoPesquisa contexto, QWidget* area)
-    : QWidget(area), contexto_(std::move(contexto)) {
+PesquisaProdutos::PesquisaProdutos(ListaProdutos& lista, QWidget* area) : QWidget(area), lista_(lista) {
     setObjectName(QStringLiteral("PesquisaProdutos"));
     montar(area);
     ligar();
@@ -150,20 +134,21 @@ void PesquisaProdutos::montar(QWidget* area) {
 }
 
 void PesquisaProdutos::ligar() {
-    const std::pair<CaixaPesquisa*, void (PesquisaProdutos::*)()> pesquisas[] = {
-        {LabeledEditDescricaoProduto, &PesquisaProdutos::PesquisarDescricao},
-        {LabeledEditCodigoDeBarrasProduto, &PesquisaProdutos::PesquisarCodigoDeBarras},
-        {LabeledEditPrincipioAtivoNome, &PesquisaProdutos::PesquisarPrincipioAtivo},
-        {LabeledEditCodigoProduto, &PesquisaProdutos::PesquisarCodigoProduto},
+    const std::pair<CaixaPesquisa*, void (ListaProdutos::*)(const QString&)> pesquisas[] = {
+        {LabeledEditDescricaoProduto, &ListaProdutos::PesquisarDescricao},
+        {LabeledEditCodigoDeBarrasProduto, &ListaProdutos::PesquisarCodigoDeBarras},
+        {LabeledEditPrincipioAtivoNome, &ListaProdutos::PesquisarPrincipioAtivo},
+        {LabeledEditCodigoProduto, &ListaProdutos::PesquisarCodigoProduto},
     };
-    for (auto [caixa, pesquisa] : pesquisas) {
-        connect(caixa, &QLineEdit::returnPressed, this,
-                [this, pesquisa] { relatandoErro([&] { (this->*pesquisa)(); }); });
+    for (const auto& [caixa, pesquisa] : pesquisas) {
+        connect(caixa, &QLineEdit::returnPressed, this, [&lista = lista_, caixa = caixa, pesquisa = pesquisa] {
+            relatandoErro([&] { (lista.*pesquisa)(caixa->text()); });
+        });
         // Every box starts empty when entered; for the description that also runs the (idle) seek.
         connect(caixa, &CaixaPesquisa::entrou, caixa, &QLineEdit::clear);
     }
     connect(LabeledEditDescricaoProduto, &QLineEdit::textChanged, this,
-            [this](const QString& texto) { relatandoErro([&] { BuscaIncrementalDescricao(texto); }); });
+            [this](const QString& texto) { relatandoErro([&] { lista_.BuscaIncrementalDescricao(texto); }); });
     connect(PageControlFiltrar, &QTabWidget::currentChanged, this, [this](int aba) {
         if (trocandoAbaPorCodigo_) return;
         (aba == 0 ? LabeledEditDescricaoProduto : LabeledEditCodigoProduto)->entrar();
@@ -181,7 +166,7 @@ void PesquisaProdutos::ligar() {
         LabelDicaAsteriscos->setVisible(naDescricao);
         // Leaving the page for another control of the window repaints it before whatever comes
         // next. A null target is the window losing its activation (or closing), which is no exit.
-        QWidget* pagina = contexto_.pagina;
+        QWidget* pagina = lista_.contexto().pagina;
         if (!pagina || !antes || !agora || !pagina->isAncestorOf(antes) || pagina->isAncestorOf(agora)) return;
         QWidget* janela = pagina->window();
         if (agora->window() != janela || !janela->isVisible()) return;
@@ -190,198 +175,25 @@ void PesquisaProdutos::ligar() {
     });
 }
 
-xbase::Table* PesquisaProdutos::tabela() const {
-    return DataModuleZovBalanco ? DataModuleZovBalanco->ApolloTableZovBal.get() : nullptr;
-}
-
-int PesquisaProdutos::ordem(const char* sufixo) const {
-    return DataModuleZovBalanco ? DataModuleZovBalanco->ordem(QLatin1String(sufixo)) : 0;
-}
-
-void PesquisaProdutos::focarGrade() {
-    if (contexto_.grade) contexto_.grade->setFocus();
-}
-
 void PesquisaProdutos::selecionarAbaPrincipal() {
     trocandoAbaPorCodigo_ = true;
     PageControlFiltrar->setCurrentIndex(0);
     trocandoAbaPorCodigo_ = false;
 }
 
-void PesquisaProdutos::MostrarProdutos(TMostrarProdutosTipo tipo) {
-    xbase::Table* t = tabela();
-    if (!t) return;
-    MostrarAguarde(QString());
-    FechamentoAguarde fechamento;
-    if (tipo == tmptTodos) {
-        t->setOrder(ordem("22"));
-        contexto_.FiltroAtivo = true;
-        // Every record passes: the right operand's length (none) governs the comparison.
-        if (t->query("DESCRICAO = ''") <= 0) {
-            avisarNaoEncontrado(QStringLiteral("ATENÇÃO!!! Produtos não encontrados."));
-            return;
-        }
-    } else {
-        t->query("");
-        t->setOrder(ordem(tipo == tmptProdutosIncluidos ? "20" : "21"));
-        contexto_.FiltroAtivo = false;
-    }
-    t->last();
-    t->first();
-    if (tipo != tmptTodos) {
-        MostrarResultadoPesquisa();
-        // The second product, not the first, is selected when the list has two or more.
-        t->next();
-    }
-    if (contexto_.paginaVisivel && contexto_.paginaVisivel()) focarGrade();
-}
-
-void PesquisaProdutos::MostrarResultadoPesquisa() {
-    xbase::Table* t = tabela();
-    const int quantidade = t ? t->queryRecCount() : 0;
-    FecharAguarde();
-    mensagens().mensagem(QStringLiteral("Pesquisa realizada! Quantidade de produtos encontrados: ") +
-                         QString::number(quantidade) + QStringLiteral("\r\n") +
-                         QStringLiteral("Veja os resultados na lista de produtos <F2-Visualização> ou imprima os "
-                                        "resultados em <F4-Impressão>."));
-}
-
-QString PesquisaProdutos::inicioPesquisa(const CaixaPesquisa* caixa) {
-    if (contexto_.FiltroAtivo) {
-        // The flag drops even when the full list could not be shown.
-        struct Baixar {
-            bool& filtro;
-            ~Baixar() { filtro = false; }
-        } baixar{contexto_.FiltroAtivo};
-        MostrarProdutos(tmptTodos);
-    }
-    return caixa->text().trimmed();
-}
-
-void PesquisaProdutos::PesquisarDescricao() {
-    xbase::Table* t = tabela();
-    if (!t) return;
-    const QString texto = inicioPesquisa(LabeledEditDescricaoProduto);
-    if (texto.isEmpty()) {
-        mensagens().mensagem(QStringLiteral("Por favor informe algo na DESCRIÇÃO para pesquisar..."));
-        return;
-    }
-    MostrarAguarde(QString());
-    FechamentoAguarde fechamento;
-    t->setOrder(ordem("22"));
-    if (!t->locate("DESCRICAO", paraWindows1252(texto), {.partialKey = true, .caseInsensitive = true})) {
-        avisarNaoEncontrado(produtoNaoEncontrado(texto, "Por favor verifique a Descrição informada."));
-    }
-    focarGrade();
-}
-
-void PesquisaProdutos::BuscaIncrementalDescricao(const QString& texto) {
-    if (texto.trimmed().isEmpty() || contexto_.FiltroAtivo) return;
-    xbase::Table* t = tabela();
-    if (!t) return;
-    // Also ends the new and altered views, whose orders share this key.
-    if (const int o = ordem("22"); t->indexOrd() != o) t->setOrder(o);
-    struct Restaurar {
-        xbase::Table* t;
-        ~Restaurar() {
-            t->setExact(true);
-            t->setSoftSeek(false);
-        }
-    } restaurar{t};
-    t->setExact(false);
-    t->setSoftSeek(true);
-    // As typed, trailing blanks included: they are part of what the key must begin with.
-    t->seek(paraWindows1252(texto));
-}
-
-void PesquisaProdutos::PesquisarCodigoDeBarras() {
-    xbase::Table* t = tabela();
-    if (!t) return;
-    const QString texto = inicioPesquisa(LabeledEditCodigoDeBarrasProduto);
-    bool numero = false;
-    qint64 codigo = texto.toLongLong(&numero);
-    if (!numero) codigo = 0;
-    if (codigo == 0) {
-        mensagens().mensagem(QStringLiteral("Por favor informe um CÓDIGO de BARRAS válido para pesquisar..."));
-        return;
-    }
-    contexto_.isPesquisaCodBar = true;
-    struct Fim {
-        bool& pesquisando;
-        ~Fim() {
-            pesquisando = false;
-            FecharAguarde();
-        }
-    } fim{contexto_.isPesquisaCodBar};
-    MostrarAguarde(QString());
-    static const std::pair<const char*, const char*> campos[] = {
-        {"10", "CODBAR"}, {"11", "CODBAR2"}, {"12", "CODBAR3"}, {"13", "CODBAR4"}, {"14", "CODBAR5"}};
-    const std::string valor = std::to_string(codigo);
-    for (auto [sufixo, campo] : campos) {
-        t->setOrder(ordem(sufixo));
-        if (t->locate(campo, valor, {.partialKey = true, .caseInsensitive = true})) {
-            focarGrade();
-            return;
-        }
-    }
-    avisarNaoEncontrado(
-        produtoNaoEncontrado(QString::number(codigo), "Por favor verifique o Código de Barras informado."));
-}
-
-void PesquisaProdutos::PesquisarCodigoProduto() {
-    xbase::Table* t = tabela();
-    if (!t) return;
-    const QString texto = inicioPesquisa(LabeledEditCodigoProduto);
-    bool numero = false;
-    int codigo = texto.toInt(&numero);
-    if (!numero) codigo = 0;
-    if (codigo == 0) {
-        mensagens().mensagem(QStringLiteral("Por favor informe um CÓDIGO de PRODUTO válido para pesquisar..."));
-        return;
-    }
-    MostrarAguarde(QString());
-    FechamentoAguarde fechamento;
-    t->setOrder(ordem("2"));
-    if (!t->locate("NR_PRODUTO", std::to_string(codigo), {.partialKey = false, .caseInsensitive = true})) {
-        avisarNaoEncontrado(produtoNaoEncontrado(QString::number(codigo), "Por favor verifique o Código informado."));
-    }
-    focarGrade();
-}
-
-void PesquisaProdutos::PesquisarPrincipioAtivo() {
-    xbase::Table* t = tabela();
-    if (!t) return;
-    const QString texto = inicioPesquisa(LabeledEditPrincipioAtivoNome);
-    if (texto.isEmpty()) {
-        mensagens().mensagem(QStringLiteral("Por favor informe algo no PRINCÍPIO ATIVO para pesquisar..."));
-        return;
-    }
-    MostrarAguarde(QString());
-    FechamentoAguarde fechamento;
-    {
-        SuspensaoGrade suspensao(contexto_.grade);
-        t->setOrder(ordem("8"));
-        if (!t->locate("PRINATVNOM", paraWindows1252(texto), {.partialKey = true, .caseInsensitive = true})) {
-            avisarNaoEncontrado(QStringLiteral("ATENÇÃO!!! Produto com Princípio Ativo não encontrado: [") + texto +
-                                QStringLiteral("]. Por favor verifique o Princípio Ativo informado."));
-        }
-    }
-    focarGrade();
-}
-
 void PesquisaProdutos::AcaoF6() {
-    if (!contexto_.paginaVisivel || !contexto_.paginaVisivel()) return;
+    if (!lista_.paginaVisivel()) return;
     selecionarAbaPrincipal();
     LabeledEditDescricaoProduto->entrar();
 }
 
 void PesquisaProdutos::AcaoF7() {
-    if (!contexto_.paginaVisivel || !contexto_.paginaVisivel()) return;
+    if (!lista_.paginaVisivel()) return;
     selecionarAbaPrincipal();
     LabeledEditCodigoDeBarrasProduto->entrar();
 }
 
 void PesquisaProdutos::AcaoF8() {
-    if (!contexto_.paginaVisivel || !contexto_.paginaVisivel()) return;
-    relatandoErro([this] { MostrarProdutos(tmptTodos); });
+    if (!lista_.paginaVisivel()) return;
+    relatandoErro([this] { lista_.MostrarProdutos(tmptTodos); });
 }

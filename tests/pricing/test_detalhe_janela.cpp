@@ -17,7 +17,7 @@
 #include "pricing/FrameDetalheProduto.h"
 #include "search/FiltrosRapidos.h"
 #include "search/ModeloGradeProdutos.h"
-#include "search/PesquisaProdutos.h"
+#include "search/ListaProdutos.h"
 #include "tests/app/AplicacaoTeste.h"
 #include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/MensagensCapturadas.h"
@@ -442,11 +442,11 @@ TEST_F(DetalheJanela, EveryWayOfMovingTheCursorEndsWithTheDetailOfItsRecord) {
     TFormPrincipal& j = *programa.principal;
     const int laboratorio = static_cast<int>(produtos().fieldInt("NR_LABOR"));
     const std::pair<const char*, std::function<void()>> caminhos[] = {
-        {"F8", [&] { j.Pesquisa->MostrarProdutos(tmptTodos); }},
-        {"produtos novos", [&] { j.Pesquisa->MostrarProdutos(tmptProdutosIncluidos); }},
+        {"F8", [&] { j.ListaProdutosAtual->MostrarProdutos(tmptTodos); }},
+        {"produtos novos", [&] { j.ListaProdutosAtual->MostrarProdutos(tmptProdutosIncluidos); }},
         {"mesmo princípio ativo (F9)", [&] { j.BotoesFiltro->FiltrarPrincipioAtivo(0, true, 0); }},
         {"laboratório", [&] { j.BotoesFiltro->FiltrarLaboratorio(laboratorio); }},
-        {"busca incremental além de todas as descrições", [&] { j.Pesquisa->BuscaIncrementalDescricao(QString(QChar(0xFF))); }},
+        {"busca incremental além de todas as descrições", [&] { j.ListaProdutosAtual->BuscaIncrementalDescricao(QString(QChar(0xFF))); }},
         {"último registro", [&] { produtos().last(); }},
     };
     for (const auto& [nome, caminho] : caminhos) {

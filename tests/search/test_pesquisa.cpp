@@ -434,7 +434,7 @@ TEST_F(PesquisaTeste, NewAndAlteredViewsSelectTheSecondProductAndTypingReturnsTo
         SCOPED_TRACE(sufixo);
         tecla(Qt::Key_F8);
         capturadas.registro.clear();
-        pesquisa().MostrarProdutos(tipo);
+        programa.principal->ListaProdutosAtual->MostrarProdutos(tipo);
         EXPECT_EQ(t.indexOrd(), ordem(sufixo));
         EXPECT_EQ(t.queryText(), "");
         EXPECT_FALSE(principal().FiltroAtivo);

@@ -1,0 +1,203 @@
+#include "search/ListaProdutos.h"
+
+#include <QPointer>
+#include <string>
+
+#include "data/Aguarde.h"
+#include "data/ServicoMensagens.h"
+#include "data/Texto1252.h"
+#include "data/UnitDMZovBalanco.h"
+#include "search/ModeloGradeProdutos.h"
+#include "search/OperacaoPesquisa.h"
+
+namespace {
+
+QString produtoNaoEncontrado(const QString& valor, const char* complemento) {
+    return QStringLiteral("ATENÇÃO!!! Produto não encontrado: [") + valor + QStringLiteral("]. ") +
+           QString::fromUtf8(complemento);
+}
+
+}  // namespace
+
+ListaProdutos::ListaProdutos(ContextoPesquisa contexto) : contexto_(std::move(contexto)) {}
+
+xbase::Table* ListaProdutos::tabela() const {
+    return DataModuleZovBalanco ? DataModuleZovBalanco->ApolloTableZovBal.get() : nullptr;
+}
+
+int ListaProdutos::ordem(const char* sufixo) const {
+    return DataModuleZovBalanco ? DataModuleZovBalanco->ordem(QLatin1String(sufixo)) : 0;
+}
+
+void ListaProdutos::focarGrade() {
+    if (contexto_.grade) contexto_.grade->setFocus();
+}
+
+void ListaProdutos::acompanharMovimentos(TDataModuleZovBalanco& dm, std::function<void()> atualizarDetalhe) {
+    dm.ouvintesMovimento.push_back([grade = QPointer<GradeProdutos>(contexto_.grade)] {
+        if (grade) grade->acompanharCursor();
+    });
+    dm.AtualizarDadosProduto = std::move(atualizarDetalhe);
+    if (contexto_.grade) contexto_.grade->acompanharCursor();
+}
+
+void ListaProdutos::MostrarProdutos(TMostrarProdutosTipo tipo) {
+    xbase::Table* t = tabela();
+    if (!t) return;
+    MostrarAguarde(QString());
+    FechamentoAguarde fechamento;
+    if (tipo == tmptTodos) {
+        t->setOrder(ordem("22"));
+        contexto_.FiltroAtivo = true;
+        // Every record passes: the right operand's length (none) governs the comparison.
+        if (t->query("DESCRICAO = ''") <= 0) {
+            avisarNaoEncontrado(QStringLiteral("ATENÇÃO!!! Produtos não encontrados."));
+            return;
+        }
+    } else {
+        t->query("");
+        t->setOrder(ordem(tipo == tmptProdutosIncluidos ? "20" : "21"));
+        contexto_.FiltroAtivo = false;
+    }
+    t->last();
+    t->first();
+    if (tipo != tmptTodos) {
+        MostrarResultadoPesquisa();
+        // The second product, not the first, is selected when the list has two or more.
+        t->next();
+    }
+    if (contexto_.paginaVisivel && contexto_.paginaVisivel()) focarGrade();
+}
+
+void ListaProdutos::MostrarResultadoPesquisa() {
+    xbase::Table* t = tabela();
+    const int quantidade = t ? t->queryRecCount() : 0;
+    FecharAguarde();
+    mensagens().mensagem(QStringLiteral("Pesquisa realizada! Quantidade de produtos encontrados: ") +
+                         QString::number(quantidade) + QStringLiteral("\r\n") +
+                         QStringLiteral("Veja os resultados na lista de produtos <F2-Visualização> ou imprima os "
+                                        "resultados em <F4-Impressão>."));
+}
+
+QString ListaProdutos::inicioPesquisa(const QString& texto) {
+    if (contexto_.FiltroAtivo) {
+        // The flag drops even when the full list could not be shown.
+        struct Baixar {
+            bool& filtro;
+            ~Baixar() { filtro = false; }
+        } baixar{contexto_.FiltroAtivo};
+        MostrarProdutos(tmptTodos);
+    }
+    return texto.trimmed();
+}
+
+void ListaProdutos::PesquisarDescricao(const QString& textoDaCaixa) {
+    xbase::Table* t = tabela();
+    if (!t) return;
+    const QString texto = inicioPesquisa(textoDaCaixa);
+    if (texto.isEmpty()) {
+        mensagens().mensagem(QStringLiteral("Por favor informe algo na DESCRIÇÃO para pesquisar..."));
+        return;
+    }
+    MostrarAguarde(QString());
+    FechamentoAguarde fechamento;
+    t->setOrder(ordem("22"));
+    if (!t->locate("DESCRICAO", paraWindows1252(texto), {.partialKey = true, .caseInsensitive = true})) {
+        avisarNaoEncontrado(produtoNaoEncontrado(texto, "Por favor verifique a Descrição informada."));
+    }
+    focarGrade();
+}
+
+void ListaProdutos::BuscaIncrementalDescricao(const QString& texto) {
+    if (texto.trimmed().isEmpty() || contexto_.FiltroAtivo) return;
+    xbase::Table* t = tabela();
+    if (!t) return;
+    // Also ends the new and altered views, whose orders share this key.
+    if (const int o = ordem("22"); t->indexOrd() != o) t->setOrder(o);
+    struct Restaurar {
+        xbase::Table* t;
+        ~Restaurar() {
+            t->setExact(true);
+            t->setSoftSeek(false);
+        }
+    } restaurar{t};
+    t->setExact(false);
+    t->setSoftSeek(true);
+    // As typed, trailing blanks included: they are part of what the key must begin with.
+    t->seek(paraWindows1252(texto));
+}
+
+void ListaProdutos::PesquisarCodigoDeBarras(const QString& textoDaCaixa) {
+    xbase::Table* t = tabela();
+    if (!t) return;
+    const QString texto = inicioPesquisa(textoDaCaixa);
+    bool numero = false;
+    qint64 codigo = texto.toLongLong(&numero);
+    if (!numero) codigo = 0;
+    if (codigo == 0) {
+        mensagens().mensagem(QStringLiteral("Por favor informe um CÓDIGO de BARRAS válido para pesquisar..."));
+        return;
+    }
+    contexto_.isPesquisaCodBar = true;
+    struct Fim {
+        bool& pesquisando;
+        ~Fim() {
+            pesquisando = false;
+            FecharAguarde();
+        }
+    } fim{contexto_.isPesquisaCodBar};
+    MostrarAguarde(QString());
+    static const std::pair<const char*, const char*> campos[] = {
+        {"10", "CODBAR"}, {"11", "CODBAR2"}, {"12", "CODBAR3"}, {"13", "CODBAR4"}, {"14", "CODBAR5"}};
+    const std::string valor = std::to_string(codigo);
+    for (auto [sufixo, campo] : campos) {
+        t->setOrder(ordem(sufixo));
+        if (t->locate(campo, valor, {.partialKey = true, .caseInsensitive = true})) {
+            focarGrade();
+            return;
+        }
+    }
+    avisarNaoEncontrado(
+        produtoNaoEncontrado(QString::number(codigo), "Por favor verifique o Código de Barras informado."));
+}
+
+void ListaProdutos::PesquisarCodigoProduto(const QString& textoDaCaixa) {
+    xbase::Table* t = tabela();
+    if (!t) return;
+    const QString texto = inicioPesquisa(textoDaCaixa);
+    bool numero = false;
+    int codigo = texto.toInt(&numero);
+    if (!numero) codigo = 0;
+    if (codigo == 0) {
+        mensagens().mensagem(QStringLiteral("Por favor informe um CÓDIGO de PRODUTO válido para pesquisar..."));
+        return;
+    }
+    MostrarAguarde(QString());
+    FechamentoAguarde fechamento;
+    t->setOrder(ordem("2"));
+    if (!t->locate("NR_PRODUTO", std::to_string(codigo), {.partialKey = false, .caseInsensitive = true})) {
+        avisarNaoEncontrado(produtoNaoEncontrado(QString::number(codigo), "Por favor verifique o Código informado."));
+    }
+    focarGrade();
+}
+
+void ListaProdutos::PesquisarPrincipioAtivo(const QString& textoDaCaixa) {
+    xbase::Table* t = tabela();
+    if (!t) return;
+    const QString texto = inicioPesquisa(textoDaCaixa);
+    if (texto.isEmpty()) {
+        mensagens().mensagem(QStringLiteral("Por favor informe algo no PRINCÍPIO ATIVO para pesquisar..."));
+        return;
+    }
+    MostrarAguarde(QString());
+    FechamentoAguarde fechamento;
+    {
+        SuspensaoGrade suspensao(contexto_.grade);
+        t->setOrder(ordem("8"));
+        if (!t->locate("PRINATVNOM", paraWindows1252(texto), {.partialKey = true, .caseInsensitive = true})) {
+            avisarNaoEncontrado(QStringLiteral("ATENÇÃO!!! Produto com Princípio Ativo não encontrado: [") + texto +
+                                QStringLiteral("]. Por favor verifique o Princípio Ativo informado."));
+        }
+    }
+    focarGrade();
+}
