@@ -118,8 +118,8 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QMainWindow(parent) {
         PageControlPrincipal->addTab(paginas[i].first, titulos[i]);
     }
     montarPaginaVisualizacao();
-    PaginaConfiguracaoIcms = new PaginaConfiguracao(PercIcmsGenerico, PercIcmsFarma, TabSheetConfiguracao);
-    PaginaExportacaoPrecos = new PaginaExportacao(PercIcmsGenerico, PercIcmsFarma, TabSheetExportarPrecos);
+    PaginaConfiguracaoIcms = new PaginaConfiguracao(OpcoesIcmsLinhas, TabSheetConfiguracao);
+    PaginaExportacaoPrecos = new PaginaExportacao(OpcoesIcmsLinhas, TabSheetExportarPrecos);
     connect(PaginaConfiguracaoIcms, &PaginaConfiguracao::configuracaoFinalizada, this, [this] { MudarPagina(0); });
     connect(PageControlPrincipal, &QTabWidget::currentChanged, this, [this](int indice) {
         if (trocandoPorCodigo_) return;
@@ -220,7 +220,7 @@ void TFormPrincipal::montarPaginaVisualizacao() {
     FrameDetalheProduto = instalarDetalheProduto(
         AreaDetalhe, {tabelaProdutos,
                       [] { return DataModuleZovBalanco ? DataModuleZovBalanco->edicao() : ValoresEdicao{}; },
-                      [this] { return OpcoesIcms{PercIcmsGenerico, PercIcmsFarma}; }});
+                      [this] { return OpcoesIcmsLinhas; }});
     AreaBotoesFiltro = area(QStringLiteral("AreaBotoesFiltro"), 64, TabSheetVisualizacao);
     BotoesFiltro = new FiltrosRapidos(*ListaProdutosAtual, AreaBotoesFiltro);
     acoesTeclas.f9 = [this] { BotoesFiltro->AcaoF9(); };

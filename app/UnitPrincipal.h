@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "data/OpcoesIcms.h"
+
 class GradeProdutos;
 class ListaProdutos;
 class PesquisaProdutos;
@@ -56,8 +58,10 @@ public:
 
     bool FiltroAtivo = false;
     bool isPesquisaCodBar = false;
-    int PercIcmsGenerico = -1;
-    int PercIcmsFarma = -1;
+    // The ICMS option of each line, lent to the pages; the two names below are its halves.
+    OpcoesIcms OpcoesIcmsLinhas;
+    int& PercIcmsGenerico = OpcoesIcmsLinhas.generico;
+    int& PercIcmsFarma = OpcoesIcmsLinhas.farma;
     // The pharmacy's document digits sent with a banner click.
     QString fCNPJClickConfig;
 

@@ -16,7 +16,6 @@
 #include "data/Aguarde.h"
 #include "data/ServicoMensagens.h"
 #include "data/UnitDMZovBalanco.h"
-#include "pricing/DetalheProduto.h"
 
 namespace {
 
@@ -59,15 +58,9 @@ QFont arial(int pontos, bool negrito) {
     return f;
 }
 
-// A rate option's caption; empty while the line has no rate.
-QString legendaIcms(int opcao) {
-    return opcao >= 0 && opcao <= 11 ? QString::fromUtf8(kTextosOpcoesIcms[opcao]) : QString();
-}
-
 }  // namespace
 
-PaginaExportacao::PaginaExportacao(const int& PercIcmsGenerico, const int& PercIcmsFarma, QWidget* aba)
-    : QWidget(aba), PercIcmsGenerico_(PercIcmsGenerico), PercIcmsFarma_(PercIcmsFarma) {
+PaginaExportacao::PaginaExportacao(const OpcoesIcms& opcoes, QWidget* aba) : QWidget(aba), opcoes_(opcoes) {
     setObjectName(QStringLiteral("PaginaExportacao"));
 
     // Full-width bands, top to bottom; a band without text is only colour.
@@ -198,8 +191,8 @@ void PaginaExportacao::showEvent(QShowEvent* evento) {
 }
 
 void PaginaExportacao::TabSheetExportarPrecosEnter() {
-    PanelIcmsGenericos->setText(QStringLiteral("ICMS GENÉRICOS: ") + legendaIcms(PercIcmsGenerico_));
-    PanelIcmsFarma->setText(QStringLiteral("ICMS FARMA: ") + legendaIcms(PercIcmsFarma_));
+    PanelIcmsGenericos->setText(QStringLiteral("ICMS GENÉRICOS: ") + legendaOpcaoIcms(opcoes_.generico));
+    PanelIcmsFarma->setText(QStringLiteral("ICMS FARMA: ") + legendaOpcaoIcms(opcoes_.farma));
 }
 
 void PaginaExportacao::BitBtnExportarClick() {

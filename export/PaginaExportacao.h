@@ -1,6 +1,8 @@
 #pragma once
 #include <QWidget>
 
+#include "data/OpcoesIcms.h"
+
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -13,9 +15,9 @@ class QToolButton;
 class PaginaExportacao : public QWidget {
     Q_OBJECT
 public:
-    // Fills `aba`, the main window's export page. `PercIcmsGenerico` and `PercIcmsFarma` are the
-    // main window's current rate options; they outlive the page.
-    PaginaExportacao(const int& PercIcmsGenerico, const int& PercIcmsFarma, QWidget* aba);
+    // Fills `aba`, the main window's export page. `opcoes` are the main window's current rate
+    // options; they outlive the page.
+    PaginaExportacao(const OpcoesIcms& opcoes, QWidget* aba);
 
     // The page's entry, each time it becomes the page shown: the two panels take the captions
     // of the configured rates.
@@ -51,6 +53,5 @@ protected:
     void showEvent(QShowEvent* evento) override;
 
 private:
-    const int& PercIcmsGenerico_;
-    const int& PercIcmsFarma_;
+    const OpcoesIcms& opcoes_;
 };

@@ -5,17 +5,13 @@
 #include "data/Texto1252.h"
 #include "xbase/table.h"
 
-const char* const kTextosOpcoesIcms[12] = {"12 %", "17 %",  "17,5%", "18 %", "19%",   "19,5%",
-                                           "20%",  "20,5%", "21%",   "22%",  "22,5%", "23%"};
-
 namespace {
 
 const QString kSemPreco = QStringLiteral(" - ");
 
 int inteiro(const xbase::Table& t, const char* campo) { return static_cast<int>(t.fieldInt(campo)); }
 
-QString decifrado(const xbase::Table& t, const QString& campo, uint32_t registro) {
-    const std::string nome = campo.toStdString();
+QString decifrado(const xbase::Table& t, const std::string& nome, uint32_t registro) {
     try {
         return deWindows1252(Crypt("D", t.fieldText(nome)));
     } catch (const std::runtime_error& e) {
@@ -24,11 +20,11 @@ QString decifrado(const xbase::Table& t, const QString& campo, uint32_t registro
     }
 }
 
-double numero(const QString& texto, const QString& campo, uint32_t registro) {
+double numero(const QString& texto, const std::string& campo, uint32_t registro) {
     try {
         return lerNumero(texto);
     } catch (const std::exception& e) {
-        const std::string causa = "Preço inválido no campo " + campo.toStdString();
+        const std::string causa = "Preço inválido no campo " + campo;
         throw ErroPreco(causa + " do registro " + std::to_string(registro) + ": " + e.what(), causa);
     }
 }
@@ -73,7 +69,7 @@ int semPrecos(DetalheProduto& d, const xbase::Table& t, const ValoresEdicao& edi
     d.QtdeFrac = inteiro(t, "QTD_FRAC");
 
     const int opcao = d.generico ? opcaoGenerico : opcaoFarma;
-    if (opcao >= 0 && opcao <= 11) d.textoIcms = kTextosOpcoesIcms[opcao];
+    d.textoIcms = legendaOpcaoIcms(opcao);
 
     const int tabela = inteiro(t, "TABELA"), tipo = inteiro(t, "TIPO");
     d.regime = tabela == 0 ? "MONITORADO" : tabela == 1 ? "LIBERADO" : " - ";
@@ -102,22 +98,22 @@ DetalheProduto calcularDetalhe(const xbase::Table& t, const ValoresEdicao& edica
     const uint32_t registro = t.recNo();
     bool suprimirConsumidor = false;
     const int opcao = semPrecos(d, t, edicao, opcaoGenerico, opcaoFarma, suprimirConsumidor);
-    if (opcao < 0 || opcao > 11)
+    if (!opcaoIcmsValida(opcao))
         throw ErroPreco("Alíquota de ICMS não configurada para a linha " +
                         std::string(d.generico ? "GENÉRICO" : "FARMA"));
     if (opcao >= edicao.ListaDeIcms.size() || edicao.ListaDeIcms[opcao].isEmpty())
         throw ErroPreco("A edição não traz a alíquota da opção " + std::string(kTextosOpcoesIcms[opcao]) +
                         " (posição " + std::to_string(opcao + 1) + " da lista de alíquotas)");
-    const QString codigo = edicao.ListaDeIcms[opcao];
-    d.PrecoCustoUnCrip = decifrado(t, "PRCF" + codigo, registro);
-    d.PrecoVendaUnCrip = decifrado(t, "PRC" + codigo, registro);
-    d.AntPrecoCustoUnCrip = decifrado(t, "PRCF" + codigo + "ANT", registro);
-    d.AntPrecoVendaUnCrip = decifrado(t, "PRC" + codigo + "ANT", registro);
+    const CamposPreco campos = camposPreco(edicao.ListaDeIcms[opcao].toStdString());
+    d.PrecoCustoUnCrip = decifrado(t, campos.fabricante, registro);
+    d.PrecoVendaUnCrip = decifrado(t, campos.consumidor, registro);
+    d.AntPrecoCustoUnCrip = decifrado(t, campos.fabricanteAnterior, registro);
+    d.AntPrecoVendaUnCrip = decifrado(t, campos.consumidorAnterior, registro);
 
-    const double custo = numero(d.PrecoCustoUnCrip, "PRCF" + codigo, registro);
-    const double venda = numero(d.PrecoVendaUnCrip, "PRC" + codigo, registro);
-    const double antCusto = numero(d.AntPrecoCustoUnCrip, "PRCF" + codigo + "ANT", registro);
-    const double antVenda = numero(d.AntPrecoVendaUnCrip, "PRC" + codigo + "ANT", registro);
+    const double custo = numero(d.PrecoCustoUnCrip, campos.fabricante, registro);
+    const double venda = numero(d.PrecoVendaUnCrip, campos.consumidor, registro);
+    const double antCusto = numero(d.AntPrecoCustoUnCrip, campos.fabricanteAnterior, registro);
+    const double antVenda = numero(d.AntPrecoVendaUnCrip, campos.consumidorAnterior, registro);
     if (d.QtdeFrac > 0) {
         d.PrecoCustoFracaoUnCrip = textoNumero(custo / d.QtdeFrac);
         d.PrecoVendaFracaoUnCrip = textoNumero(venda / d.QtdeFrac);

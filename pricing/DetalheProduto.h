@@ -2,14 +2,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/OpcoesIcms.h"
 #include "data/UnitDMZovBalanco.h"
 
 namespace xbase {
 class Table;
 }
-
-// The twelve ICMS options, by index, as the screen writes them.
-extern const char* const kTextosOpcoesIcms[12];
 
 enum class StatusEdicao { Novo, Alterado, NaoAlterado };
 

@@ -12,13 +12,6 @@ class QLineEdit;
 class QTabWidget;
 class QToolButton;
 
-// The ICMS option index of each line (-1: not set).
-struct OpcoesIcms {
-    int generico = -1;
-    int farma = -1;
-    bool operator==(const OpcoesIcms&) const = default;
-};
-
 // The product detail under the grid of the main page: three tabs (prices and status, price
 // history, list and barcodes) and the button back to the first one. Bound slots follow every move
 // of the product table; the others are written by MostrarDadosProduto.

@@ -13,12 +13,10 @@
 #include "data/Aguarde.h"
 #include "data/ServicoMensagens.h"
 #include "data/UnitDMZovBalanco.h"
-#include "pricing/DetalheProduto.h"
 #include "settings/ConfiguracaoIcms.h"
 
 namespace {
 
-constexpr int kOpcoes = 12;
 constexpr int kLinhasPorColuna = 4;  // twelve options in three columns, filled column by column
 
 void selecionar(QButtonGroup* opcoes, int indice) {
@@ -63,8 +61,7 @@ private:
 
 }  // namespace
 
-PaginaConfiguracao::PaginaConfiguracao(int& PercIcmsGenerico, int& PercIcmsFarma, QWidget* aba)
-    : QWidget(aba), PercIcmsGenerico_(PercIcmsGenerico), PercIcmsFarma_(PercIcmsFarma) {
+PaginaConfiguracao::PaginaConfiguracao(OpcoesIcms& opcoes, QWidget* aba) : QWidget(aba), opcoes_(opcoes) {
     setObjectName(QStringLiteral("PaginaConfiguracao"));
 
     LabelAliquotasIcms = new QLabel(QStringLiteral("Alíquotas de ICMS"), this);
@@ -142,7 +139,7 @@ QGroupBox* PaginaConfiguracao::montarGrupo(const char* nome, const QString& titu
     grupo->setFont(negrito);
     opcoes = new QButtonGroup(grupo);
     auto* grade = new QGridLayout(grupo);
-    for (int i = 0; i < kOpcoes; ++i) {
+    for (int i = 0; i < kQuantidadeOpcoesIcms; ++i) {
         auto* opcao = new QRadioButton(QString::fromUtf8(kTextosOpcoesIcms[i]), grupo);
         QFont normal = opcao->font();
         normal.setBold(false);
@@ -187,8 +184,8 @@ bool PaginaConfiguracao::ConfigICMSLeitura() {
     MostrarAguarde(QStringLiteral("Lendo as configurações... Aguarde..."));
     try {
         CopiaConfiguracao config(*DataModuleZovBalanco);
-        PercIcmsGenerico_ = config.opcao("ICMSGENER");
-        PercIcmsFarma_ = config.opcao("ICMSFARMA");
+        opcoes_.generico = config.opcao("ICMSGENER");
+        opcoes_.farma = config.opcao("ICMSFARMA");
     } catch (const std::exception& e) {
         falhar(QStringLiteral("Erro na leitura da Configuração do Percentual de ICMS (ConfigICMSLeitura): "), e);
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 #include <QWidget>
+
+#include "data/OpcoesIcms.h"
 #include <exception>
 
 class QButtonGroup;
@@ -14,9 +16,9 @@ class QPushButton;
 class PaginaConfiguracao : public QWidget {
     Q_OBJECT
 public:
-    // Fills `aba`, the main window's settings page. `PercIcmsGenerico` and `PercIcmsFarma` are
-    // the main window's current rates, which ConfigICMSLeitura sets; they outlive the page.
-    PaginaConfiguracao(int& PercIcmsGenerico, int& PercIcmsFarma, QWidget* aba);
+    // Fills `aba`, the main window's settings page. `opcoes` are the main window's current rate
+    // options, which ConfigICMSLeitura sets; they outlive the page.
+    PaginaConfiguracao(OpcoesIcms& opcoes, QWidget* aba);
 
     // The option selected in each group, 0..11; -1 when none.
     int selecaoGenerico() const;
@@ -61,7 +63,6 @@ private:
     QGroupBox* montarGrupo(const char* nome, const QString& titulo, QButtonGroup*& opcoes);
     void falhar(const QString& texto, const std::exception& erro);
 
-    int& PercIcmsGenerico_;
-    int& PercIcmsFarma_;
+    OpcoesIcms& opcoes_;
     bool visitaEmCurso_ = false;
 };

@@ -110,9 +110,11 @@ CatalogoModelo* ExportacaoTeste::modelo = nullptr;
 
 TEST(PaginaExportacaoSozinha, TextsOfThePageAndTheRatePanelsOnEntry) {
     aplicacaoTeste();
-    int generico = -1, farma = -1;
+    OpcoesIcms opcoes;
+    int& generico = opcoes.generico;
+    int& farma = opcoes.farma;
     QWidget aba;
-    PaginaExportacao p(generico, farma, &aba);
+    PaginaExportacao p(opcoes, &aba);
 
     const std::tuple<QLabel*, int, QString> faixas[] = {
         {p.PanelFaixaSuperior, 65, ""},

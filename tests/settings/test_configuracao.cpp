@@ -94,9 +94,9 @@ CatalogoModelo* ConfiguracaoTeste::modelo = nullptr;
 
 TEST(PaginaConfiguracaoSozinha, TextsOptionsAndColumns) {
     aplicacaoTeste();
-    int generico = -1, farma = -1;
+    OpcoesIcms opcoes;
     QWidget aba;
-    PaginaConfiguracao p(generico, farma, &aba);
+    PaginaConfiguracao p(opcoes, &aba);
     EXPECT_EQ(p.LabelAliquotasIcms->text(), "Alíquotas de ICMS");
     EXPECT_EQ(p.LabelInformePercentual->text(), "Informe abaixo o Percentual de ICMS definido para o seu Estado (UF).");
     EXPECT_EQ(p.BitBtnOkConfiguracao->text(), "&OK");
