@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QUrl>
 
-#include "search/DialogoModal.h"
+#include "ui/DialogoModal.h"
 
 QString quebrasDeLinha(QString texto) {
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStringList>
 #include <QThread>
@@ -15,20 +14,9 @@
 #include "app/MensagensJanelas.h"
 #include "data/Aguarde.h"
 #include "data/ServicoMensagens.h"
-
-namespace {
-
-const QColor kPrata(192, 192, 192);
-const QColor kMarinho(0, 0, 128);
-
-void fundo(QWidget* w, const QColor& cor) {
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, cor);
-    w->setPalette(p);
-}
-
-}  // namespace
+#include "ui/DialogoModal.h"
+#include "ui/Estilo.h"
+#include "ui/Paleta.h"
 
 TFormSejaBemVindo::TFormSejaBemVindo(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -41,7 +29,7 @@ TFormSejaBemVindo::TFormSejaBemVindo(QWidget* parent)
 
     PanelCorpo = new QFrame(this);
     PanelCorpo->setObjectName(QStringLiteral("PanelCorpo"));
-    fundo(PanelCorpo, Qt::white);
+    corFundo(PanelCorpo, Qt::white);
     LabelBoasVindas = new QLabel(QStringLiteral("Seja Bem Vindo"), PanelCorpo);
     LabelBoasVindas->setObjectName(QStringLiteral("LabelBoasVindas"));
     LabelBoasVindas->setAlignment(Qt::AlignCenter);
@@ -59,7 +47,7 @@ TFormSejaBemVindo::TFormSejaBemVindo(QWidget* parent)
     PanelRodape = new QFrame(this);
     PanelRodape->setObjectName(QStringLiteral("PanelRodape"));
     PanelRodape->setFixedHeight(26);
-    fundo(PanelRodape, kPrata);
+    corFundo(PanelRodape, paleta::Prata);
     // The footer picture is a resource of the installation; without it the area keeps its hint.
     ImageRodape = new QLabel(PanelRodape);
     ImageRodape->setObjectName(QStringLiteral("ImageRodape"));
@@ -71,7 +59,7 @@ TFormSejaBemVindo::TFormSejaBemVindo(QWidget* parent)
     ImageFacebook->setFixedSize(6, 26);
     ImageFacebook->setCursor(Qt::PointingHandCursor);
     ImageFacebook->setToolTip(QStringLiteral("Página da Revista Veltranos no Facebook"));
-    fundo(ImageFacebook, kMarinho);
+    corFundo(ImageFacebook, paleta::Marinho);
     ImageFacebook->installEventFilter(this);
     auto* rodape = new QHBoxLayout(PanelRodape);
     rodape->setContentsMargins(0, 0, 0, 0);
@@ -108,15 +96,14 @@ QString TFormSejaBemVindo::TextoBoasVindas() {
     return linhas.join(QStringLiteral("\r\n"));
 }
 
-void TFormSejaBemVindo::Exibir() { exec(); }
+void TFormSejaBemVindo::Exibir() { executarDialogo(*this); }
 
 void TFormSejaBemVindo::showEvent(QShowEvent* evento) {
     QDialog::showEvent(evento);
     if (evento->spontaneous()) return;
     // A label draws a carriage return as a line of its own: one break per line on screen.
     LabelBoasVindas->setText(quebrasDeLinha(TextoBoasVindas()));
-    if (const QScreen* tela = QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    centralizarNaTela(this);
 }
 
 bool TFormSejaBemVindo::eventFilter(QObject* objeto, QEvent* evento) {

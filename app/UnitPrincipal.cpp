@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -26,14 +25,13 @@
 #include "export/PaginaExportacao.h"
 #include "app/EnterPressionaBotao.h"
 #include "app/UnitFormSejaBemVindo.h"
+#include "ui/Estilo.h"
+#include "ui/Paleta.h"
 
 TFormPrincipal* FormPrincipal = nullptr;
 
 namespace {
 
-const QColor kPrata(192, 192, 192);
-const QColor kAzulCeu(166, 202, 240);
-const QColor kGrena(128, 0, 0);
 
 QString decifrar(const QVariant& valor) { return deWindows1252(Crypt("D", paraWindows1252(valor.toString()))); }
 
@@ -80,10 +78,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QMainWindow(parent) {
     auto* cliente = new QWidget(this);
     cliente->setObjectName(QStringLiteral("AreaCliente"));
     cliente->setFixedSize(1008, 712);
-    cliente->setAutoFillBackground(true);
-    QPalette prata = cliente->palette();
-    prata.setColor(QPalette::Window, kPrata);
-    cliente->setPalette(prata);
+    corFundo(cliente, paleta::Prata);
     setCentralWidget(cliente);
 
     PanelEdicaoAtual = new QLabel(cliente);
@@ -95,7 +90,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QMainWindow(parent) {
     arial.setBold(true);
     PanelEdicaoAtual->setFont(arial);
     QPalette grena = PanelEdicaoAtual->palette();
-    grena.setColor(QPalette::WindowText, kGrena);
+    grena.setColor(QPalette::WindowText, paleta::Grena);
     PanelEdicaoAtual->setPalette(grena);
 
     PageControlPrincipal = new QTabWidget(cliente);
@@ -140,12 +135,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QMainWindow(parent) {
     PanelRodape->setObjectName(QStringLiteral("PanelRodape"));
     PanelRodape->setFixedHeight(26);
     PanelRodape->setToolTip(QStringLiteral("Acesse VELTRANOS na Internet: Site, Blog, Facebook."));
-    for (QFrame* azul : {PanelPublicidade, PanelRodape}) {
-        azul->setAutoFillBackground(true);
-        QPalette p = azul->palette();
-        p.setColor(QPalette::Window, kAzulCeu);
-        azul->setPalette(p);
-    }
+    for (QFrame* azul : {PanelPublicidade, PanelRodape}) corFundo(azul, paleta::AzulCeu);
 
     auto* meio = new QHBoxLayout;
     meio->setContentsMargins(0, 0, 0, 0);
@@ -161,8 +151,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QMainWindow(parent) {
 
     // The client area is 1008 x 712 below the menu, and the window keeps that size.
     setFixedSize(1008, 712 + MainMenu1->sizeHint().height());
-    if (const QScreen* tela = QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    centralizarNaTela(this);
 
     // Every key of the window passes here before its focused control.
     qApp->installEventFilter(this);
@@ -304,6 +293,7 @@ bool TFormPrincipal::LerEmpresa() {
     TDataModuleZovBalanco* dm = DataModuleZovBalanco;
     if (!dm) return true;
     MostrarAguarde(QStringLiteral("Lendo as configurações... Aguarde..."));
+    FechamentoAguarde fechamento;
     try {
         dm->AbrirConfiguracao();
         if (!ConfigLeitura()) return false;
@@ -337,7 +327,6 @@ bool TFormPrincipal::LerEmpresa() {
         close();
         return false;
     }
-    FecharAguarde();
     return true;
 }
 

@@ -14,6 +14,8 @@
 #include "app/Enderecos.h"
 #include "app/UnitPrincipal.h"
 #include "data/ServicoMensagens.h"
+#include "ui/Estilo.h"
+#include "ui/Paleta.h"
 #include "xbase/dbf.h"
 
 namespace {
@@ -30,19 +32,13 @@ TFormSplash::TFormSplash(const QString& pastaPrograma, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), pastaPrograma_(pastaPrograma) {
     setObjectName(QStringLiteral("FormSplash"));
     setFixedSize(682, 550);
-    setAutoFillBackground(true);
-    QPalette fundo = palette();
-    fundo.setColor(QPalette::Window, Qt::white);
-    setPalette(fundo);
+    corFundo(this, Qt::white);
 
     LabelAbrindoBD = new QLabel(this);
     LabelAbrindoBD->setObjectName(QStringLiteral("LabelAbrindoBD"));
     LabelAbrindoBD->setAlignment(Qt::AlignCenter);
-    LabelAbrindoBD->setAutoFillBackground(true);
-    QPalette azul = LabelAbrindoBD->palette();
-    azul.setColor(QPalette::Window, QColor(0, 0, 255));
-    azul.setColor(QPalette::WindowText, Qt::white);
-    LabelAbrindoBD->setPalette(azul);
+    corFundo(LabelAbrindoBD, paleta::Azul);
+    corTexto(LabelAbrindoBD, Qt::white);
     QFont fonte(QStringLiteral("Trebuchet MS"), 12);
     fonte.setBold(true);
     LabelAbrindoBD->setFont(fonte);

@@ -24,3 +24,11 @@ void FecharAguarde();
 void AvancarProgresso(int passos);
 void ZerarProgresso();
 void CompletarProgresso();
+
+// Closes the wait message when its scope ends, also by an exception or an early return.
+struct FechamentoAguarde {
+    FechamentoAguarde() = default;
+    FechamentoAguarde(const FechamentoAguarde&) = delete;
+    FechamentoAguarde& operator=(const FechamentoAguarde&) = delete;
+    ~FechamentoAguarde() { FecharAguarde(); }
+};

@@ -16,16 +16,10 @@
 #include "data/Aguarde.h"
 #include "data/ServicoMensagens.h"
 #include "data/UnitDMZovBalanco.h"
+#include "ui/Estilo.h"
+#include "ui/Paleta.h"
 
 namespace {
-
-const QColor kVerdeClaro(192, 220, 192);
-const QColor kCreme(255, 251, 240);
-const QColor kAmarelo(255, 255, 0);
-const QColor kPrata(192, 192, 192);
-const QColor kOliva(128, 128, 0);
-const QColor kGrena(128, 0, 0);
-const QColor kAzul(0, 0, 255);
 
 const char* const kFormatos[] = {
     "&1 - PROnn.DBF   -> nn = % de ICMS",
@@ -38,19 +32,6 @@ const char* const kFormatos[] = {
 
 const QString kDicaPasta = QStringLiteral("Abrir a pasta onde os arquivos são exportados (C:\\eZovPrecos\\ARQ)");
 
-void corDoTexto(QWidget* w, const QColor& texto) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, texto);
-    w->setPalette(p);
-}
-
-void colorir(QWidget* w, const QColor& fundo, const QColor& texto) {
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, fundo);
-    w->setPalette(p);
-    corDoTexto(w, texto);
-}
 
 QFont arial(int pontos, bool negrito) {
     QFont f(QStringLiteral("Arial"), pontos);
@@ -71,27 +52,28 @@ PaginaExportacao::PaginaExportacao(const OpcoesIcms& opcoes, QWidget* aba) : QWi
         l->setFixedHeight(altura);
         l->setAlignment(Qt::AlignCenter);
         l->setFont(arial(pontos, negrito));
-        colorir(l, fundo, cor);
+        corFundo(l, fundo);
+        corTexto(l, cor);
         return l;
     };
-    PanelFaixaSuperior = faixa("PanelFaixaSuperior", 65, QString(), kVerdeClaro, Qt::black, 10, false);
+    PanelFaixaSuperior = faixa("PanelFaixaSuperior", 65, QString(), paleta::VerdeClaro, Qt::black, 10, false);
     PanelFuncaoDesativada =
-        faixa("PanelFuncaoDesativada", 50, QStringLiteral("Função Desativada"), kCreme, kGrena, 20, true);
+        faixa("PanelFuncaoDesativada", 50, QStringLiteral("Função Desativada"), paleta::Creme, paleta::Grena, 20, true);
     PanelNaoNecessaria = faixa("PanelNaoNecessaria", 30,
-                               QStringLiteral("Esta função de exportação de preços não é mais necessária."), kCreme,
+                               QStringLiteral("Esta função de exportação de preços não é mais necessária."), paleta::Creme,
                                Qt::black, 14, false);
     PanelAtualizeSistema =
         faixa("PanelAtualizeSistema", 33,
-              QStringLiteral("Os preços dos seus produtos podem ser atualizados diretamente do seu Sistema."), kCreme,
+              QStringLiteral("Os preços dos seus produtos podem ser atualizados diretamente do seu Sistema."), paleta::Creme,
               Qt::black, 14, false);
     PanelSoftwareHouse =
         faixa("PanelSoftwareHouse", 33,
               QStringLiteral("Se sua Software House não estiver homologada, entre em contato com nosso suporte."),
-              kAmarelo, Qt::black, 14, false);
-    PanelFaixaMeio = faixa("PanelFaixaMeio", 78, QString(), kVerdeClaro, Qt::black, 10, false);
-    PanelIcmsGenericos = faixa("PanelIcmsGenericos", 41, QStringLiteral("ICMS GENÉRICOS:"), kPrata, kOliva, 18, false);
-    PanelIcmsFarma = faixa("PanelIcmsFarma", 41, QStringLiteral("ICMS FARMA:"), kPrata, kOliva, 18, false);
-    PanelFaixaOliva = faixa("PanelFaixaOliva", 32, QString(), kOliva, Qt::black, 10, false);
+              paleta::Amarelo, Qt::black, 14, false);
+    PanelFaixaMeio = faixa("PanelFaixaMeio", 78, QString(), paleta::VerdeClaro, Qt::black, 10, false);
+    PanelIcmsGenericos = faixa("PanelIcmsGenericos", 41, QStringLiteral("ICMS GENÉRICOS:"), paleta::Prata, paleta::Oliva, 18, false);
+    PanelIcmsFarma = faixa("PanelIcmsFarma", 41, QStringLiteral("ICMS FARMA:"), paleta::Prata, paleta::Oliva, 18, false);
+    PanelFaixaOliva = faixa("PanelFaixaOliva", 32, QString(), paleta::Oliva, Qt::black, 10, false);
 
     // Choosing a format changes nothing: export is switched off.
     RadioGroupFormato = new QGroupBox(this);
@@ -111,7 +93,7 @@ PaginaExportacao::PaginaExportacao(const OpcoesIcms& opcoes, QWidget* aba) : QWi
     LabelInstrucao->setWordWrap(true);
     LabelInstrucao->setAlignment(Qt::AlignCenter);
     LabelInstrucao->setFont(arial(10, true));
-    corDoTexto(LabelInstrucao, kAzul);
+    corTexto(LabelInstrucao, paleta::Azul);
 
     BitBtnExportar = new QPushButton(QStringLiteral("Exportar"), this);
     BitBtnExportar->setObjectName(QStringLiteral("BitBtnExportar"));
@@ -134,7 +116,7 @@ PaginaExportacao::PaginaExportacao(const OpcoesIcms& opcoes, QWidget* aba) : QWi
     LabelExportados->setObjectName(QStringLiteral("LabelExportados"));
     LabelExportados->setAlignment(Qt::AlignCenter);
     LabelExportados->setFont(arial(12, true));
-    corDoTexto(LabelExportados, kAzul);
+    corTexto(LabelExportados, paleta::Azul);
     ProgressBarExportacao = new QProgressBar(this);
     ProgressBarExportacao->setObjectName(QStringLiteral("ProgressBarExportacao"));
     ProgressBarExportacao->setRange(0, 100);
@@ -203,10 +185,7 @@ void PaginaExportacao::BitBtnExportarClick() {
 
 void PaginaExportacao::SpeedButtonAbrirPastaClick() {
     MostrarAguarde(QString());
-    // The wait closes also when the shell call throws.
-    struct Fechar {
-        ~Fechar() { FecharAguarde(); }
-    } fechar;
+    FechamentoAguarde fechamento;  // also when the shell call throws
     mensagens().explorar(pastaExportacao());
 }
 

@@ -13,42 +13,18 @@
 
 #include "data/ServicoMensagens.h"
 #include "data/Texto1252.h"
+#include "ui/Estilo.h"
+#include "ui/Paleta.h"
 #include "xbase/table.h"
 
 namespace {
 
-const QColor kAmarelo(255, 255, 0);
-const QColor kAzulCeu(166, 202, 240);
-const QColor kCinza(128, 128, 128);
-const QColor kAzul(0, 0, 255);
-const QColor kGrena(128, 0, 0);
-const QColor kVerde(0, 128, 0);
 const QString kSemPreco = QStringLiteral(" - ");
 const QString kReticencias = QStringLiteral("...");
 // Every slot is one line of text: the detail shares its strip of the page with the grid.
 constexpr int kAlturaSlot = 21;
 
 void nomear(QWidget* w, const char* nome) { w->setObjectName(QLatin1String(nome)); }
-
-void negrito(QWidget* w) {
-    QFont f = w->font();
-    f.setBold(true);
-    w->setFont(f);
-}
-
-void corTexto(QWidget* w, const QColor& cor) {
-    QPalette p = w->palette();
-    if (p.color(QPalette::WindowText) == cor) return;
-    p.setColor(QPalette::WindowText, cor);
-    w->setPalette(p);
-}
-
-void corFundo(QWidget* w, const QColor& cor) {
-    QPalette p = w->palette();
-    if (p.color(QPalette::Window) == cor) return;
-    p.setColor(QPalette::Window, cor);
-    w->setPalette(p);
-}
 
 QLabel* legenda(const QString& texto, QWidget* pai) { return new QLabel(texto, pai); }
 
@@ -85,12 +61,11 @@ QLabel* painel(const char* nome, const QString& texto, QWidget* pai, Qt::Alignme
 QLabel* painelPreco(const char* nome, bool fabricante, QWidget* pai) {
     QLabel* p = painel(nome, QStringLiteral("0,00"), pai, Qt::AlignRight);
     corFundo(p, Qt::white);
-    corTexto(p, fabricante ? kGrena : kVerde);
+    corTexto(p, fabricante ? paleta::Grena : paleta::Verde);
     p->setMinimumWidth(110);
     return p;
 }
 
-// A read-only edit that shows a field of the current record.
 // A read-only slot bound to a field; `nomeAcessivel` is what a screen reader calls it.
 QLineEdit* ligado(const char* nome, const QString& nomeAcessivel, QWidget* pai) {
     auto* e = new QLineEdit(pai);
@@ -112,13 +87,6 @@ QToolButton* botao(const char* nome, const QString& texto, const QString& dica, 
     b->setCursor(Qt::PointingHandCursor);
     negrito(b);
     return b;
-}
-
-// Keeps its place in the layout while hidden, so the slots around it never jump.
-void manterLugar(QWidget* w) {
-    QSizePolicy p = w->sizePolicy();
-    p.setRetainSizeWhenHidden(true);
-    w->setSizePolicy(p);
 }
 
 // A label that is either "..." and hidden or shows its text.
@@ -191,7 +159,7 @@ void TFrameDetalheProduto::montarInformacoesPrincipais(QWidget* aba) {
     PanelVisualizacaoPercentualICMS->setFixedWidth(80);
     PanelMedicamentoReferencia =
         painel("PanelMedicamentoReferencia", QStringLiteral("MEDICAMENTO DE REFERÊNCIA (inf. ANVISA)"), aba);
-    corTexto(PanelMedicamentoReferencia, kGrena);
+    corTexto(PanelMedicamentoReferencia, paleta::Grena);
     manterLugar(PanelMedicamentoReferencia);
     PanelMedicamentoReferencia->hide();
 
@@ -237,8 +205,8 @@ void TFrameDetalheProduto::montarInformacoesPrincipais(QWidget* aba) {
     PanelPrecoSubindo = painel("PanelPrecoSubindo", QStringLiteral(">> ... <<"), GroupBoxStatus);
     PanelProdutoNovoAlterado = painel("PanelProdutoNovoAlterado", QString(), GroupBoxStatus);
     PanelPrecoBaixando = painel("PanelPrecoBaixando", QStringLiteral(">> ... <<"), GroupBoxStatus);
-    corTexto(PanelPrecoSubindo, kGrena);
-    corTexto(PanelPrecoBaixando, kAzul);
+    corTexto(PanelPrecoSubindo, paleta::Grena);
+    corTexto(PanelPrecoBaixando, paleta::Azul);
     for (QLabel* faixa : {PanelPrecoSubindo, PanelPrecoBaixando}) {
         manterLugar(faixa);
         faixa->setFrameStyle(QFrame::NoFrame);
@@ -302,7 +270,7 @@ void TFrameDetalheProduto::montarHistorico(QWidget* aba) {
     nomear(LabelMesesEdicaoAnterior, "LabelMesesEdicaoAnterior");
     for (QLabel* rotulo : {LabelDirecaoVariacao, LabelMesesEdicao, LabelMesesEdicaoAnterior}) {
         negrito(rotulo);
-        corTexto(rotulo, kGrena);
+        corTexto(rotulo, paleta::Grena);
         rotulo->hide();
     }
     for (QLineEdit* edicao : {DBEditEdicao, DBEditEdAnt}) {
@@ -451,10 +419,10 @@ void TFrameDetalheProduto::MostrarDadosProduto() {
 void TFrameDetalheProduto::aplicar(const DetalheProduto& d) {
     // First tab: line, reference, status, banners, option, prices, regime.
     PanelVisualizacaoLinhaGenericoFarma->setText(d.textoLinha);
-    corFundo(PanelVisualizacaoLinhaGenericoFarma, d.generico ? kAmarelo : kAzulCeu);
+    corFundo(PanelVisualizacaoLinhaGenericoFarma, d.generico ? paleta::Amarelo : paleta::AzulCeu);
     {
         QPalette p = DBEditPrincipioAtivo->palette();
-        const QColor fundo = d.generico ? kAmarelo : kCinza;
+        const QColor fundo = d.generico ? paleta::Amarelo : paleta::Cinza;
         const QColor letra = d.generico ? QColor(Qt::black) : QColor(Qt::white);
         if (p.color(QPalette::Base) != fundo || p.color(QPalette::Text) != letra) {
             p.setColor(QPalette::Base, fundo);
@@ -465,8 +433,8 @@ void TFrameDetalheProduto::aplicar(const DetalheProduto& d) {
     PanelMedicamentoReferencia->setVisible(d.referencia);
 
     PanelProdutoNovoAlterado->setText(d.textoStatus);
-    corTexto(PanelProdutoNovoAlterado, d.status == StatusEdicao::Novo       ? kAzul
-                                       : d.status == StatusEdicao::Alterado ? kGrena
+    corTexto(PanelProdutoNovoAlterado, d.status == StatusEdicao::Novo       ? paleta::Azul
+                                       : d.status == StatusEdicao::Alterado ? paleta::Grena
                                                                             : QColor(Qt::black));
     PanelPrecoSubindo->setText(d.aumento ? QStringLiteral(">>.......... AUMENTO DE PREÇO ..........<<")
                                          : QStringLiteral(">> ... <<"));

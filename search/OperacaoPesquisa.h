@@ -7,14 +7,6 @@
 
 // What the operations that change the product list share.
 
-// Closes the wait message when the operation ends, also by an exception.
-struct FechamentoAguarde {
-    FechamentoAguarde() = default;
-    FechamentoAguarde(const FechamentoAguarde&) = delete;
-    FechamentoAguarde& operator=(const FechamentoAguarde&) = delete;
-    ~FechamentoAguarde() { FecharAguarde(); }
-};
-
 // An error no operation catches ends in the error box instead of unwinding through Qt.
 template <class Acao>
 void relatandoErro(Acao&& acao) {

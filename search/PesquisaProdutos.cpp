@@ -8,6 +8,7 @@
 
 #include "search/ControlesPesquisa.h"
 #include "search/OperacaoPesquisa.h"
+#include "ui/Estilo.h"
 
 PesquisaProdutos::PesquisaProdutos(ListaProdutos& lista, QWidget* area) : QWidget(area), lista_(lista) {
     setObjectName(QStringLiteral("PesquisaProdutos"));
@@ -99,9 +100,7 @@ void PesquisaProdutos::montar(QWidget* area) {
     LabelDicaAsteriscos->setPalette(vermelho);
     // The hint keeps its room while hidden, so nothing beside it moves when it shows.
     for (QLabel* dica : {LabelDicaGenerico, LabelDicaAsteriscos}) {
-        QSizePolicy politica = dica->sizePolicy();
-        politica.setRetainSizeWhenHidden(true);
-        dica->setSizePolicy(politica);
+        manterLugar(dica);
         dica->hide();
     }
 

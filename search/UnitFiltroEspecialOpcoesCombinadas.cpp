@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,7 +18,8 @@
 #include "data/ServicoMensagens.h"
 #include "data/UnitDMZovBalanco.h"
 #include "search/ControlesPesquisa.h"
-#include "search/DialogoModal.h"
+#include "ui/DialogoModal.h"
+#include "ui/Estilo.h"
 #include "search/UnitLaboratorio.h"
 #include "search/UnitPrincipioAtivo.h"
 
@@ -134,8 +134,7 @@ TFormFiltroEspecialOpcoesCombinadas::TFormFiltroEspecialOpcoesCombinadas(int edi
 
     Limpar();
     setFixedSize(sizeHint());
-    if (const QScreen* tela = QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    centralizarNaTela(this);
 }
 
 void TFormFiltroEspecialOpcoesCombinadas::montar() {

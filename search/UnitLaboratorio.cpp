@@ -7,7 +7,7 @@
 #include "data/ServicoMensagens.h"
 #include "data/UnitDMZovBalanco.h"
 #include "search/ControlesPesquisa.h"
-#include "search/DialogoModal.h"
+#include "ui/DialogoModal.h"
 
 TFormLaboratorio::TFormLaboratorio(ConjuntoDadosMemoria& lista, QWidget* parent)
     : TFormPesquisarBase(lista,

@@ -4,11 +4,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "search/ControlesPesquisa.h"
+#include "ui/Estilo.h"
 
 ModeloLista::ModeloLista(ConjuntoDadosMemoria& lista, std::vector<Coluna> colunas, QObject* parent)
     : QAbstractTableModel(parent), lista_(lista), colunas_(std::move(colunas)) {}
@@ -174,6 +174,5 @@ void TFormPesquisarBase::lerEscolha(const QString& campoCodigo, const QString& c
 
 void TFormPesquisarBase::fixarECentralizar() {
     setFixedSize(sizeHint());
-    if (const QScreen* tela = QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    centralizarNaTela(this);
 }

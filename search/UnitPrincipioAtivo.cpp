@@ -12,7 +12,8 @@
 #include "data/ServicoMensagens.h"
 #include "data/UnitDMZovBalanco.h"
 #include "search/ControlesPesquisa.h"
-#include "search/DialogoModal.h"
+#include "ui/DialogoModal.h"
+#include "ui/Estilo.h"
 
 namespace {
 const QString kNome = QStringLiteral("NOMPRINATV");
@@ -52,9 +53,7 @@ TFormPrincipioAtivo::TFormPrincipioAtivo(ConjuntoDadosMemoria& lista, QWidget* p
 
     LabelDicaParcial = new QLabel(QStringLiteral("Informe a pesquisa (parcial) e pressione [Enter]"), this);
     LabelDicaParcial->setObjectName(QStringLiteral("LabelDicaParcial"));
-    QSizePolicy politica = LabelDicaParcial->sizePolicy();
-    politica.setRetainSizeWhenHidden(true);
-    LabelDicaParcial->setSizePolicy(politica);
+    manterLugar(LabelDicaParcial);
     LabelDicaParcial->hide();
 
     BitBtnMostrarTodos = new QPushButton(QStringLiteral("&Mostrar Todos"), this);

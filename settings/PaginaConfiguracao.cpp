@@ -167,6 +167,7 @@ void PaginaConfiguracao::falhar(const QString& texto, const std::exception& erro
 bool PaginaConfiguracao::ConfigLeitura() {
     if (!DataModuleZovBalanco) return true;
     MostrarAguarde(QString());
+    FechamentoAguarde fechamento;
     try {
         CopiaConfiguracao config(*DataModuleZovBalanco);
         selecionarGenerico(config.opcao("ICMSGENER"));
@@ -175,13 +176,13 @@ bool PaginaConfiguracao::ConfigLeitura() {
         falhar(QStringLiteral("Erro na leitura da Configuração (ConfigLeitura): "), e);
         return false;
     }
-    FecharAguarde();
     return true;
 }
 
 bool PaginaConfiguracao::ConfigICMSLeitura() {
     if (!DataModuleZovBalanco) return true;
     MostrarAguarde(QStringLiteral("Lendo as configurações... Aguarde..."));
+    FechamentoAguarde fechamento;
     try {
         CopiaConfiguracao config(*DataModuleZovBalanco);
         opcoes_.generico = config.opcao("ICMSGENER");
@@ -190,7 +191,6 @@ bool PaginaConfiguracao::ConfigICMSLeitura() {
         falhar(QStringLiteral("Erro na leitura da Configuração do Percentual de ICMS (ConfigICMSLeitura): "), e);
         return false;
     }
-    FecharAguarde();
     return true;
 }
 
@@ -198,6 +198,7 @@ bool PaginaConfiguracao::ConfigGravacao() {
     TDataModuleZovBalanco* dm = DataModuleZovBalanco;
     if (!dm) return true;
     MostrarAguarde(QStringLiteral("Atualizando a Configuração do ICMS... Aguarde..."));
+    FechamentoAguarde fechamento;
     bool gravada = true;
     try {
         // A copy read before this write would hide it from the reading below.
@@ -208,7 +209,6 @@ bool PaginaConfiguracao::ConfigGravacao() {
         gravada = false;
     }
     const bool lida = gravada && ConfigICMSLeitura();
-    FecharAguarde();
     dm->ExecutarAtualizarProdutos = true;
     return lida;
 }

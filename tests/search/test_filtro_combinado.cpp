@@ -19,7 +19,7 @@
 #include "app/Programa.h"
 #include "data/Texto1252.h"
 #include "search/ControlesPesquisa.h"
-#include "search/DialogoModal.h"
+#include "ui/DialogoModal.h"
 #include "search/FiltrosRapidos.h"
 #include "search/ModeloGradeProdutos.h"
 #include "search/UnitFiltroEspecialOpcoesCombinadas.h"

@@ -17,7 +17,7 @@
 #include "data/Aguarde.h"
 #include "data/Texto1252.h"
 #include "search/ControlesPesquisa.h"
-#include "search/DialogoModal.h"
+#include "ui/DialogoModal.h"
 #include "search/FiltrosRapidos.h"
 #include "search/ModeloGradeProdutos.h"
 #include "search/PesquisaProdutos.h"

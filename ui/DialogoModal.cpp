@@ -1,4 +1,4 @@
-#include "search/DialogoModal.h"
+#include "ui/DialogoModal.h"
 
 #include <QApplication>
 #include <QDialog>
