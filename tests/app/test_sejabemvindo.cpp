@@ -18,22 +18,12 @@
 #include "data/Aguarde.h"
 #include "tests/app/AplicacaoTeste.h"
 #include "tests/support/CatalogoDeTeste.h"
+#include "tests/support/AguardeNoRegistro.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-// The wait message, written into the same record as the shell calls.
-struct AguardeNoRegistro : IndicadorAguarde {
-    explicit AguardeNoRegistro(QStringList& r) : registro(r) { instalarIndicadorAguarde(this); }
-    ~AguardeNoRegistro() override { instalarIndicadorAguarde(nullptr); }
-    QStringList& registro;
-    void mostrar(const QString& texto) override { registro << "aguarde: " + texto; }
-    void fechar() override { registro << "fim do aguarde"; }
-    void avancar(int) override {}
-    void zerar() override {}
-    void completar() override {}
-};
 
 // A shell that cannot hand the address over.
 struct ShellComFalha : MensagensCapturadas {
@@ -124,7 +114,7 @@ TEST(SejaBemVindo, TheLinkOpensTheSocialPageInsideItsWaitMessageEvenWhenTheShell
         SCOPED_TRACE(falha);
         std::unique_ptr<MensagensCapturadas> capturadas =
             falha ? std::make_unique<ShellComFalha>() : std::make_unique<MensagensCapturadas>();
-        AguardeNoRegistro aguarde(capturadas->registro);
+        AguardePassoAPasso aguarde(capturadas->registro);
         TFormSejaBemVindo dialogo;
         dialogo.Esperar = [&](int ms) { capturadas->registro << "espera de " + QString::number(ms) + " ms"; };
         dialogo.show();

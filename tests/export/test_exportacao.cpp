@@ -25,6 +25,7 @@
 #include "settings/PaginaConfiguracao.h"
 #include "tests/app/AplicacaoTeste.h"
 #include "tests/support/CatalogoDeTeste.h"
+#include "tests/support/AguardeNoRegistro.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/TempDir.h"
 
@@ -36,16 +37,6 @@ const QString kAviso =
     "mensagem: Prezado Cliente, \n\ra exportação do arquivo de preços está desativada.\n\r"
     "Faça a atualização diretamente do seu Sistema de Vendas.\n\rAgradecemos sua compreensão.";
 
-// The wait message, written into the same record as the messages and shell calls.
-struct AguardeNoRegistro : IndicadorAguarde {
-    explicit AguardeNoRegistro(QStringList& r) : registro(r) {}
-    QStringList& registro;
-    void mostrar(const QString& texto) override { registro << "aguarde: " + texto; }
-    void fechar() override { registro << "fim do aguarde"; }
-    void avancar(int) override {}
-    void zerar() override {}
-    void completar() override {}
-};
 
 // Every file under `pasta` with its contents and time of change.
 std::map<fs::path, std::pair<std::string, fs::file_time_type>> conteudo(const fs::path& pasta) {
@@ -100,7 +91,7 @@ public:
     static CatalogoModelo* modelo;
     TempDir dir;
     MensagensCapturadas capturadas;
-    AguardeNoRegistro aguarde{capturadas.registro};
+    AguardePassoAPasso aguarde{capturadas.registro};
     Programa programa;
 };
 

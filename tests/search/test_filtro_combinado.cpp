@@ -26,10 +26,11 @@
 #include "search/UnitLaboratorio.h"
 #include "search/UnitPrincipioAtivo.h"
 #include "tests/app/AplicacaoTeste.h"
-#include "tests/search/ProgramaIniciado.h"
+#include "tests/support/ProgramaIniciado.h"
 #include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/NomesAcessiveis.h"
+#include "tests/support/RoteirosDialogo.h"
 #include "tests/support/TempDir.h"
 
 void PrintTo(const QString& texto, std::ostream* saida) { *saida << '"' << texto.toStdString() << '"'; }
@@ -46,53 +47,6 @@ QString contagem(int n) {
 }
 const QString kNaoEncontrados =
     "mensagem: ATENÇÃO!!! Produtos não encontrados. Por favor verifique os parâmetros informados.";
-
-// Drives the dialogs in the order they open, one script each, instead of modal loops; the combined
-// dialog's script may open a lookup, which takes the next script. A dialog a script leaves open
-// is closed as by its close box.
-class Roteiros {
-public:
-    explicit Roteiros(std::deque<std::function<void(QDialog&)>> roteiros) : roteiros_(std::move(roteiros)) {
-        instalarExecutorDialogo([this](QDialog& d) {
-            ++aberturas;
-            QWidget* antes = QApplication::activeWindow();
-            d.show();
-            d.activateWindow();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == d.windowHandle(); }));
-            // As after a modal loop, also one that ends by an error, the window that opened the
-            // dialog is active again.
-            auto fim = [&] {
-                if (d.isVisible()) d.close();
-                if (antes) {
-                    antes->activateWindow();
-                    EXPECT_TRUE(
-                        QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == antes->windowHandle(); }));
-                }
-            };
-            try {
-                if (roteiros_.empty()) {
-                    ADD_FAILURE() << "no script for " << d.objectName().toStdString();
-                } else {
-                    auto roteiro = std::move(roteiros_.front());
-                    roteiros_.pop_front();
-                    roteiro(d);
-                }
-            } catch (...) {
-                fim();
-                throw;
-            }
-            fim();
-        });
-    }
-    ~Roteiros() {
-        instalarExecutorDialogo({});
-        EXPECT_TRUE(roteiros_.empty()) << roteiros_.size() << " scripts left";
-    }
-    int aberturas = 0;
-
-private:
-    std::deque<std::function<void(QDialog&)>> roteiros_;
-};
 
 // A lookup script that chooses the entry whose `campoCodigo` is `codigo`.
 std::function<void(QDialog&)> escolher(const char* campoCodigo, int codigo) {

@@ -24,10 +24,11 @@
 #include "search/UnitLaboratorio.h"
 #include "search/UnitPrincipioAtivo.h"
 #include "tests/app/AplicacaoTeste.h"
-#include "tests/search/ProgramaIniciado.h"
+#include "tests/support/ProgramaIniciado.h"
 #include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/Teclado.h"
+#include "tests/support/RoteirosDialogo.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -44,30 +45,6 @@ QString contagem(int n) {
            "<F4-Impressão>.";
 }
 
-// Drives each lookup dialog with `roteiro` instead of a modal loop; a dialog the script leaves
-// open is closed as by its close box.
-class RoteiroDialogo {
-public:
-    explicit RoteiroDialogo(std::function<void(QDialog&)> roteiro) {
-        instalarExecutorDialogo([roteiro = std::move(roteiro), this](QDialog& d) {
-            ++aberturas;
-            QWidget* antes = QApplication::activeWindow();
-            d.show();
-            // The dialog's own window, not its parent's activation that it shares.
-            d.activateWindow();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == d.windowHandle(); }));
-            roteiro(d);
-            if (d.isVisible()) d.close();
-            // As after a modal loop, the window that opened the dialog is active again.
-            if (antes) {
-                antes->activateWindow();
-                EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == antes->windowHandle(); }));
-            }
-        });
-    }
-    ~RoteiroDialogo() { instalarExecutorDialogo({}); }
-    int aberturas = 0;
-};
 
 
 // One product of the catalogue, as the filters read it.

@@ -16,7 +16,7 @@
 #include "search/ModeloGradeProdutos.h"
 #include "search/PesquisaProdutos.h"
 #include "tests/app/AplicacaoTeste.h"
-#include "tests/search/ProgramaIniciado.h"
+#include "tests/support/ProgramaIniciado.h"
 #include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/Teclado.h"

@@ -21,3 +21,16 @@ struct AguardeNoRegistro : IndicadorAguarde {
     QStringList& registro;
     bool aberto = false;
 };
+
+// Writes every showing and closing of the wait message, as they come, into the log; installed
+// for its lifetime.
+struct AguardePassoAPasso : IndicadorAguarde {
+    explicit AguardePassoAPasso(QStringList& r) : registro(r) { instalarIndicadorAguarde(this); }
+    ~AguardePassoAPasso() override { instalarIndicadorAguarde(nullptr); }
+    void mostrar(const QString& texto) override { registro << "aguarde: " + texto; }
+    void fechar() override { registro << "fim do aguarde"; }
+    void avancar(int) override {}
+    void zerar() override {}
+    void completar() override {}
+    QStringList& registro;
+};

@@ -10,7 +10,7 @@
 #include "app/Programa.h"
 #include "data/Aguarde.h"
 #include "tests/app/AplicacaoTeste.h"
-#include "tests/search/AguardeNoRegistro.h"
+#include "tests/support/AguardeNoRegistro.h"
 #include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/TempDir.h"
