@@ -245,12 +245,12 @@ void TFormPrincipal::FormShow() {
     iniciada_ = true;
     ligarDados();
 
-    // 1
+    // Banners, and the search state of a fresh start.
     IniciarPublicidade();
     isPesquisaCodBar = false;
     FiltroAtivo = false;
 
-    // 2
+    // The caption and the edition strip from the edition values.
     const ValoresEdicao semEdicao;
     const ValoresEdicao& edicao = DataModuleZovBalanco ? DataModuleZovBalanco->edicao() : semEdicao;
     const QString numeroMes = QString::number(edicao.NumeroEdicaoAtual) + " - " + edicao.MesEdicaoAtual;
@@ -258,22 +258,22 @@ void TFormPrincipal::FormShow() {
                    QStringLiteral(" - Edição: ") + numeroMes);
     PanelEdicaoAtual->setText(QStringLiteral("Ed Atual: ") + numeroMes);
 
-    // 3
+    // The product page first.
     definirPagina(0);
 
-    // 4
+    // The company panel from the configuration table.
     if (!LerEmpresa()) return;
 
-    // 5: a failure of the data module's start-up ends the program here.
+    // A failure of the data module's start-up ends the program here.
     if (mensagens().encerramentoSolicitado()) {
         close();
         return;
     }
 
-    // 6
+    // The ICMS rates of both lines.
     if (!ConfigICMSLeitura()) return;
 
-    // 7
+    // Without both rates, the prompt and the settings page; with them, the first product's prices.
     if (PercIcmsGenerico == -1 || PercIcmsFarma == -1) {
         mensagens().beep();
         mensagens().mensagem(

@@ -13,6 +13,7 @@
 #include "data/EdicaoAtual.h"
 #include "data/Instantaneos.h"
 #include "data/NomeComputador.h"
+#include "data/OrdensIndice.h"
 #include "data/ServicoMensagens.h"
 #include "data/Texto1252.h"
 #include "xbase/ntx_reader.h"
@@ -212,7 +213,7 @@ bool TDataModuleZovBalanco::TabelasOpen() {
         }
 
         ApolloTableZovBal->setAfterMove([this] { ApolloTableZovBalAfterScroll(); });
-        ApolloTableZovBal->setOrder(ordem("22"));
+        ApolloTableZovBal->setOrder(ordem(ordem::Descricao));
         AvancarProgresso(22);
         ApolloTableZovBal->last();
         ApolloTableZovBal->first();

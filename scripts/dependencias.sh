@@ -5,7 +5,7 @@ set -euo pipefail
 pacotes=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-translations-l10n libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev
   fonts-liberation xvfb xauth
   python3-dbfread libdbd-xbase-perl
 )

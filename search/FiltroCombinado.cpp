@@ -1,5 +1,6 @@
 #include "search/FiltroCombinado.h"
 
+#include "data/OrdensIndice.h"
 #include "data/UnitDMZovBalanco.h"
 #include "search/ExpressaoFiltroCombinado.h"
 #include "search/ModeloGradeProdutos.h"
@@ -33,7 +34,7 @@ void FiltrarOpcoesCombinadas(ListaProdutos& lista) {
     lista.MostrarProdutos(tmptTodos);
     FechamentoAguarde fechamento;
     if (filtro.expressao != kFiltroCombinadoSemOpcoes) {
-        t.setOrder(lista.ordem(o.codigoPrincipioAtivo != 0 ? "3" : "22"));
+        t.setOrder(lista.ordem(o.codigoPrincipioAtivo != 0 ? ordem::Familia : ordem::Descricao));
         MostrarAguarde(QString());
         if (t.query(filtro.expressao) > 0) {
             lista.MostrarResultadoPesquisa();

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "data/OrdensIndice.h"
 #include "data/UnitDMZovBalanco.h"
 #include "search/FiltroCombinado.h"
 #include "search/ModeloGradeProdutos.h"
@@ -18,7 +19,8 @@
 namespace {
 
 // The family orders: all classes, reference and generic, reference, generic, similar.
-const char* const kOrdemFamilia[] = {"3", "4", "5", "6", "7"};
+const char* const kOrdemFamilia[] = {ordem::Familia, ordem::FamiliaReferenciaGenerico, ordem::FamiliaReferencia,
+                                     ordem::FamiliaGenerico, ordem::FamiliaSimilar};
 
 QToolButton* botao(const char* nome, const QString& texto, const QString& dica, QWidget* pai) {
     auto* b = new QToolButton(pai);
@@ -152,7 +154,7 @@ void FiltrosRapidos::FiltrarPrincipioAtivo(int codigo, bool usarAtual, int famil
 void FiltrosRapidos::FiltrarLaboratorio(int codigo) {
     xbase::Table* t = lista_.tabela();
     if (!t || codigo == 0) return;
-    filtrar(*t, "9", "NR_LABOR", codigo,
+    filtrar(*t, ordem::Laboratorio, "NR_LABOR", codigo,
             QStringLiteral("ATENÇÃO!!! Produto com Laboratório não encontrado: [") + QString::number(codigo) +
                 QStringLiteral("]. Por favor verifique o Laboratório informado."));
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/Aguarde.h"
+#include "data/OrdensIndice.h"
 #include "data/ServicoMensagens.h"
 #include "data/Texto1252.h"
 #include "data/UnitDMZovBalanco.h"
@@ -47,7 +48,7 @@ void ListaProdutos::MostrarProdutos(TMostrarProdutosTipo tipo) {
     MostrarAguarde(QString());
     FechamentoAguarde fechamento;
     if (tipo == tmptTodos) {
-        t->setOrder(ordem("22"));
+        t->setOrder(ordem(ordem::Descricao));
         contexto_.FiltroAtivo = true;
         // Every record passes: the right operand's length (none) governs the comparison.
         if (t->query("DESCRICAO = ''") <= 0) {
@@ -56,7 +57,7 @@ void ListaProdutos::MostrarProdutos(TMostrarProdutosTipo tipo) {
         }
     } else {
         t->query("");
-        t->setOrder(ordem(tipo == tmptProdutosIncluidos ? "20" : "21"));
+        t->setOrder(ordem(tipo == tmptProdutosIncluidos ? ordem::Novos : ordem::Alterados));
         contexto_.FiltroAtivo = false;
     }
     t->last();
@@ -101,7 +102,7 @@ void ListaProdutos::PesquisarDescricao(const QString& textoDaCaixa) {
     }
     MostrarAguarde(QString());
     FechamentoAguarde fechamento;
-    t->setOrder(ordem("22"));
+    t->setOrder(ordem(ordem::Descricao));
     if (!t->locate("DESCRICAO", paraWindows1252(texto), {.partialKey = true, .caseInsensitive = true})) {
         avisarNaoEncontrado(produtoNaoEncontrado(texto, "Por favor verifique a Descrição informada."));
     }
@@ -113,7 +114,7 @@ void ListaProdutos::BuscaIncrementalDescricao(const QString& texto) {
     xbase::Table* t = tabela();
     if (!t) return;
     // Also ends the new and altered views, whose orders share this key.
-    if (const int o = ordem("22"); t->indexOrd() != o) t->setOrder(o);
+    if (const int o = ordem(ordem::Descricao); t->indexOrd() != o) t->setOrder(o);
     struct Restaurar {
         xbase::Table* t;
         ~Restaurar() {
@@ -147,12 +148,11 @@ void ListaProdutos::PesquisarCodigoDeBarras(const QString& textoDaCaixa) {
         }
     } fim{contexto_.isPesquisaCodBar};
     MostrarAguarde(QString());
-    static const std::pair<const char*, const char*> campos[] = {
-        {"10", "CODBAR"}, {"11", "CODBAR2"}, {"12", "CODBAR3"}, {"13", "CODBAR4"}, {"14", "CODBAR5"}};
+    static const char* const campos[] = {"CODBAR", "CODBAR2", "CODBAR3", "CODBAR4", "CODBAR5"};
     const std::string valor = std::to_string(codigo);
-    for (auto [sufixo, campo] : campos) {
-        t->setOrder(ordem(sufixo));
-        if (t->locate(campo, valor, {.partialKey = true, .caseInsensitive = true})) {
+    for (int i = 0; i < 5; ++i) {
+        t->setOrder(ordem(ordem::CodigosDeBarras[i]));
+        if (t->locate(campos[i], valor, {.partialKey = true, .caseInsensitive = true})) {
             focarGrade();
             return;
         }
@@ -174,7 +174,7 @@ void ListaProdutos::PesquisarCodigoProduto(const QString& textoDaCaixa) {
     }
     MostrarAguarde(QString());
     FechamentoAguarde fechamento;
-    t->setOrder(ordem("2"));
+    t->setOrder(ordem(ordem::Codigo));
     if (!t->locate("NR_PRODUTO", std::to_string(codigo), {.partialKey = false, .caseInsensitive = true})) {
         avisarNaoEncontrado(produtoNaoEncontrado(QString::number(codigo), "Por favor verifique o Código informado."));
     }
@@ -193,7 +193,7 @@ void ListaProdutos::PesquisarPrincipioAtivo(const QString& textoDaCaixa) {
     FechamentoAguarde fechamento;
     {
         SuspensaoGrade suspensao(contexto_.grade);
-        t->setOrder(ordem("8"));
+        t->setOrder(ordem(ordem::NomePrincipioAtivo));
         if (!t->locate("PRINATVNOM", paraWindows1252(texto), {.partialKey = true, .caseInsensitive = true})) {
             avisarNaoEncontrado(QStringLiteral("ATENÇÃO!!! Produto com Princípio Ativo não encontrado: [") + texto +
                                 QStringLiteral("]. Por favor verifique o Princípio Ativo informado."));
