@@ -32,6 +32,7 @@ public:
     EscritorTabela(const std::filesystem::path& arquivo, const std::vector<xbase::FieldSpec>& campos);
     // Throws std::runtime_error when the layout has no such field.
     const xbase::FieldDef& campo(std::string_view nome) const;
+    const std::vector<xbase::FieldDef>& campos() const { return escritor_.fields(); }
     uint8_t* registro() { return registro_.data(); }
     void novo();  // blanks the record buffer
     void gravar();
