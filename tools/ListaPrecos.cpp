@@ -80,7 +80,7 @@ std::string precoCatalogo(std::string_view t) {
     for (char c : inteira)
         if (c != '.') texto.push_back(c);
     if (!digitos(texto)) return {};
-    if (inteira.size() < t.size()) texto += "," + std::string(decimais);
+    if (inteira.size() < t.size()) texto.append(1, ',').append(decimais);
     constexpr size_t kMaiorPreco = 19;  // a C(40) field holds the cipher of 19 characters
     return texto.size() <= kMaiorPreco ? texto : std::string();
 }
@@ -151,7 +151,7 @@ std::string nomeCurto(std::string_view nome, bool& cortado) {
             if (curto.empty()) curto = p.substr(0, kLargura);
             break;
         }
-        curto += (curto.empty() ? "" : " ") + std::string(p);
+        curto.append(curto.empty() ? 0 : 1, ' ').append(p);
     }
     return curto;
 }
