@@ -111,7 +111,8 @@ public:
 
         std::error_code erro;
         fs::create_directories(op_.pasta, erro);
-        if (!fs::is_directory(op_.pasta)) throw std::runtime_error("a pasta " + op_.pasta + " não pôde ser criada");
+        if (!fs::is_directory(op_.pasta))
+            throw std::runtime_error("a pasta " + op_.pasta + " não pôde ser criada: " + erro.message());
         if (fs::exists(xbase::resolvePath(op_.pasta, "ZOVPRECO.DBF"))) {
             anterior_.emplace(op_.pasta);
             camposAnteriores_.emplace(*anterior_);

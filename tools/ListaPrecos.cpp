@@ -43,10 +43,10 @@ QString nomeColuna(size_t c) {
 // Header names compared without accents, case or blanks: publications differ in all three
 // ("PF 0%" beside "PMC 0 %").
 std::string chaveNome(const QString& nome) {
-    std::string chave;
+    QString chave;
     for (QChar c : nome.normalized(QString::NormalizationForm_D))
-        if (!c.isSpace() && c.category() != QChar::Mark_NonSpacing) chave += QString(c).toUpper().toStdString();
-    return chave;
+        if (!c.isSpace() && c.category() != QChar::Mark_NonSpacing) chave += c;
+    return chave.toUpper().toStdString();
 }
 
 std::string_view semBrancos(std::string_view t) {

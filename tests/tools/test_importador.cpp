@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QString>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -160,6 +161,36 @@ Execucao importar(const TempDir& dir, const fs::path& lista, const fs::path& pas
 bool contem(const std::string& texto, const std::string& parte) { return texto.find(parte) != std::string::npos; }
 
 }  // namespace
+
+TEST(LeitorCsv, CamposEntreAspasELinhas) {
+    struct Registro {
+        size_t linha;
+        std::vector<std::string> campos;
+        bool aspasAbertas;
+    };
+    struct Caso {
+        std::string texto;
+        std::vector<Registro> esperado;
+    } casos[] = {
+        {"a;\"b;c\";d\n", {{1, {"a", "b;c", "d"}, false}}},
+        {"\"x \"\"y\"\" z\";2\r\n3;4", {{1, {"x \"y\" z", "2"}, false}, {2, {"3", "4"}, false}}},
+        {"\"duas\nlinhas\";1\nb;2\n", {{1, {"duas\nlinhas", "1"}, false}, {3, {"b", "2"}, false}}},
+        {"a\n\r\n\nb;", {{1, {"a"}, false}, {4, {"b", ""}, false}}},
+        {"a;\"sem fim\nb", {{1, {"a", "sem fim\nb"}, true}}},
+    };
+    for (const Caso& c : casos) {
+        LeitorCsv csv(c.texto, ';');
+        RegistroCsv r;
+        std::vector<Registro> lidos;
+        while (csv.proximo(r)) lidos.push_back({r.linha, r.campos, r.aspasAbertas});
+        ASSERT_EQ(lidos.size(), c.esperado.size()) << c.texto;
+        for (size_t i = 0; i < lidos.size(); ++i) {
+            EXPECT_EQ(lidos[i].linha, c.esperado[i].linha) << c.texto;
+            EXPECT_EQ(lidos[i].campos, c.esperado[i].campos) << c.texto;
+            EXPECT_EQ(lidos[i].aspasAbertas, c.esperado[i].aspasAbertas) << c.texto;
+        }
+    }
+}
 
 TEST(ImportarLista, AmostraCampoACampo) {
     TempDir dir;
