@@ -58,18 +58,23 @@ CatalogoAnterior::CatalogoAnterior(const std::string& pasta) {
 
 const xbase::FieldDef* CatalogoAnterior::campo(std::string_view nome) const { return procurarCampo(*produtos_, nome); }
 
-uint32_t CatalogoAnterior::procurar(std::string_view ggrem, std::string_view registro,
-                                    const std::array<uint64_t, 3>& eans) const {
-    if (!ggrem.empty()) {
-        auto it = porGgrem_.find(ggrem);
-        if (it != porGgrem_.end()) return it->second;
-    }
-    if (registro.empty()) return 0;
-    for (uint64_t ean : eans) {
-        auto it = porRegistroEan_.find({std::string(registro), ean});
-        if (ean != 0 && it != porRegistroEan_.end()) return it->second;
-    }
+namespace {
+
+template <class Mapa, class Chave>
+uint32_t livre(const Mapa& mapa, const Chave& chave, const std::vector<bool>& usado) {
+    for (auto [it, fim] = mapa.equal_range(chave); it != fim; ++it)
+        if (!usado[it->second]) return it->second;
     return 0;
+}
+
+}  // namespace
+
+uint32_t CatalogoAnterior::procurar(std::string_view ggrem, std::string_view registro,
+                                    const std::array<uint64_t, 3>& eans, const std::vector<bool>& usado) const {
+    uint32_t r = ggrem.empty() ? 0 : livre(porGgrem_, ggrem, usado);
+    for (size_t i = 0; r == 0 && !registro.empty() && i < eans.size(); ++i)
+        if (eans[i] != 0) r = livre(porRegistroEan_, std::make_pair(std::string(registro), eans[i]), usado);
+    return r;
 }
 
 double CatalogoAnterior::numero(uint32_t recno, const xbase::FieldDef* f) const {

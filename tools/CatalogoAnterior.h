@@ -23,9 +23,11 @@ public:
     const uint8_t* registro(uint32_t recno) const { return produtos_->record(recno); }
     int maiorNumeroProduto() const { return maiorNumero_; }
 
-    // The record of the product with this GGREM code, otherwise of this registration with one of
-    // these EANs; 0 when there is none. Empty codes and EANs 0 match nothing.
-    uint32_t procurar(std::string_view ggrem, std::string_view registro, const std::array<uint64_t, 3>& eans) const;
+    // The first record not yet `usado` (indexed by record number) of a product with this GGREM
+    // code, otherwise of this registration with one of these EANs; 0 when there is none. Empty
+    // codes and EANs 0 match nothing. Lists repeat codes now and then: each row takes its own.
+    uint32_t procurar(std::string_view ggrem, std::string_view registro, const std::array<uint64_t, 3>& eans,
+                      const std::vector<bool>& usado) const;
 
     // A field of the product table; null when the table lacks it.
     const xbase::FieldDef* campo(std::string_view nome) const;
@@ -46,7 +48,7 @@ private:
     int edicao_ = 0;
     int maiorNumero_ = 0;
     int maiorPrincipio_ = 0;
-    std::map<std::string, uint32_t, std::less<>> porGgrem_;
-    std::map<std::pair<std::string, uint64_t>, uint32_t> porRegistroEan_;
+    std::multimap<std::string, uint32_t, std::less<>> porGgrem_;
+    std::multimap<std::pair<std::string, uint64_t>, uint32_t> porRegistroEan_;
     std::map<std::string, int> principios_;
 };

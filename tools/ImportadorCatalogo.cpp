@@ -163,11 +163,8 @@ private:
         for (const ItemLista& item : itens) {
             Produto p{&item, 0};
             if (anterior_) {
-                uint32_t r = anterior_->procurar(item.ggrem, item.registro, item.eans);
-                if (r != 0 && !usados_[r]) {
-                    usados_[r] = true;
-                    p.anterior = r;
-                }
+                p.anterior = anterior_->procurar(item.ggrem, item.registro, item.eans, usados_);
+                if (p.anterior) usados_[p.anterior] = true;
             }
             if (p.anterior == 0) {
                 if (proximoNumero > kMaiorNumeroProduto)

@@ -405,6 +405,27 @@ TEST(ImportarLista, MesSeguinteSobreOCatalogo) {
     EXPECT_EQ(r.status, 0) << r.saida << r.erros;
 }
 
+// Two rows with one GGREM code and registration each keep their own product, month after month.
+TEST(ImportarLista, CodigosRepetidosGuardamSeusProdutos) {
+    TempDir dir;
+    const fs::path pasta = dir.path() / "cat";
+    Planilha julho = Planilha::amostra();
+    julho.linhas.push_back(julho.linhas[julho.linhaDoEan("7896016806469")]);
+    julho.linhas.back()[julho.coluna("EAN 1")] = "7890000000024";
+    julho.gravar(dir.path() / "julho.csv");
+    ASSERT_EQ(importar(dir, dir.path() / "julho.csv", pasta, "--edicao 338").status, 0);
+
+    Planilha agosto = julho;
+    agosto.reajustar("7891106000956", 1.10);
+    agosto.gravar(dir.path() / "agosto.csv");
+    Execucao r = importar(dir, dir.path() / "agosto.csv", pasta);
+    ASSERT_EQ(r.status, 0) << r.erros;
+    EXPECT_TRUE(contem(r.saida, "produtos gravados: 101 (novos 0, alterados 1, sem alteração 100, retirados 0)")) << r.saida;
+    const std::vector<Registro> ps = produtos(pasta);
+    EXPECT_EQ(porEan(ps, "7896016806469").at("NR_PRODUTO"), "2");
+    EXPECT_EQ(porEan(ps, "7890000000024").at("NR_PRODUTO"), "101");
+}
+
 // Rows that cannot be read are listed with their line and skipped; the rest is imported.
 TEST(ImportarLista, LinhasIlegiveisSaoListadas) {
     TempDir dir;
