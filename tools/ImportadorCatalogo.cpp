@@ -136,7 +136,8 @@ public:
             nomes.push_back("CONFIG.DBF");
         }
         gravarEdicao(provisoria.arquivo("C.ARQ"), resumo_.edicao, resumo_.mes, deslocamentos());
-        // The edition record last: until it moves in, the program refuses the mixed folder.
+        // The products, then the edition record: a folder caught between the two holds the next
+        // edition's products under the old record, which the program still opens.
         nomes.push_back("ZOVPRECO.DBF");
         nomes.push_back("C.ARQ");
         provisoria.confirmar(nomes);
@@ -176,8 +177,8 @@ private:
                 compararPrecos(p);
             }
             substancias_[item.substancia.substr(0, kMaiorSubstancia)].cortada |= item.substancia.size() > kMaiorSubstancia;
-            LaboratorioCatalogo& lab = laboratorios_.try_emplace(item.codigoLaboratorio,
-                                                                 LaboratorioCatalogo{item.codigoLaboratorio, item.laboratorio, false}).first->second;
+            LaboratorioCatalogo novo{item.codigoLaboratorio, item.laboratorio, false};
+            LaboratorioCatalogo& lab = laboratorios_.try_emplace(item.codigoLaboratorio, novo).first->second;
             lab.naEdicao = lab.naEdicao || p.situacao != Situacao::SemAlteracao;
             produtos_.push_back(p);
         }

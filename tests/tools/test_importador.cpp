@@ -149,7 +149,8 @@ std::string w1252(const char* utf8) { return paraWindows1252(QString::fromUtf8(u
 // Every file of a folder with its bytes.
 std::map<std::string, std::string> retrato(const fs::path& pasta) {
     std::map<std::string, std::string> r;
-    for (const auto& e : fs::directory_iterator(pasta)) r[e.path().filename().string()] = e.is_regular_file() ? conteudo(e.path()) : "<pasta>";
+    for (const auto& e : fs::directory_iterator(pasta))
+        r[e.path().filename().string()] = e.is_regular_file() ? conteudo(e.path()) : "<pasta>";
     return r;
 }
 
@@ -224,8 +225,9 @@ TEST(ImportarLista, AmostraCampoACampo) {
         const auto& linha = lista.linhas[i];
         const Registro& p = porEan(ps, linha[lista.coluna("EAN 1")]);
         for (size_t a = 0; a < 12; ++a) {
+            const std::string pf = linha[lista.coluna(std::string("PF ") + kAliquotasLista[a] + " %")];
             const std::string pmc = linha[lista.coluna(std::string("PMC ") + kAliquotasLista[a] + " %")];
-            EXPECT_EQ(p.at("PRCF" + std::string(kCodigosIcms[a])), linha[lista.coluna(std::string("PF ") + kAliquotasLista[a] + " %")]);
+            EXPECT_EQ(p.at("PRCF" + std::string(kCodigosIcms[a])), pf);
             EXPECT_EQ(p.at("PRC" + std::string(kCodigosIcms[a])), pmc.empty() ? "0,00" : pmc);
         }
     }
