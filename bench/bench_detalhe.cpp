@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     std::printf("tabela: %u registros\n", tabela.recCount());
 
     ValoresEdicao valores{edicao, QStringLiteral("BENCH"), {}};
-    for (const char* codigo : kCodigosIcmsDemo) valores.ListaDeIcms << QString::fromLatin1(codigo);
+    for (const char* codigo : kCodigosIcms) valores.ListaDeIcms << QString::fromLatin1(codigo);
     const OpcoesIcms opcoes{3, 1};
 
     TFrameDetalheProduto detalhe({[&] { return &tabela; }, [&] { return valores; }, [&] { return opcoes; }});

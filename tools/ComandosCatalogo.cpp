@@ -5,9 +5,11 @@
 #include <stdexcept>
 
 #include "data/Aguarde.h"
+#include "data/Texto1252.h"
 #include "data/UnitDMZovBalanco.h"
 #include "tools/Argumentos.h"
 #include "tools/GeradorCatalogo.h"
+#include "tools/ImportadorCatalogo.h"
 #include "tools/VerificadorCatalogo.h"
 
 namespace {
@@ -77,4 +79,38 @@ int comandoPreparar(const Argumentos& args, std::ostream& saida) {
     saida << "prefixo de índices: " << modulo.prefixoIndice().toStdString() << "\n";
     saida << "início " << (ok ? "concluído" : "falhou") << " em " << msDesde(inicio) << " ms\n";
     return ok ? 0 : 1;
+}
+
+int comandoImportar(const Argumentos& args, std::ostream& saida) {
+    OpcoesImportacao opcoes;
+    opcoes.lista = args.obrigatorio("lista");
+    opcoes.pasta = args.obrigatorio("pasta");
+    opcoes.edicao = static_cast<int>(args.inteiro("edicao", 0));
+    if (args.tem("edicao") && (opcoes.edicao < 1 || opcoes.edicao > 9999))
+        throw std::invalid_argument("--edicao fora de 1..9999");
+    opcoes.mes = paraWindows1252(QString::fromUtf8(args.valor("mes")));
+    auto inicio = Relogio::now();
+    ResumoImportacao r = importarLista(opcoes);
+
+    saida << "lista: " << r.linhasLidas << " linhas lidas (" << (r.utf8 ? "UTF-8" : "Windows-1252") << ")\n";
+    saida << "edição " << r.edicao << " - " << deWindows1252(r.mes).toStdString();
+    if (r.edicaoAnterior > 0)
+        saida << ", sobre a edição " << r.edicaoAnterior << "\n";
+    else
+        saida << ", catálogo novo\n";
+    saida << "produtos gravados: " << r.produtos << " (novos " << r.novos << ", alterados " << r.alterados
+          << ", sem alteração " << r.semAlteracao << ", retirados " << r.retirados;
+    if (r.jaRetirados > 0) saida << ", já retirados antes " << r.jaRetirados;
+    saida << ")\n";
+    size_t cortes = 0;
+    std::string porCampo;
+    for (const auto& [campo, n] : r.cortes) {
+        cortes += n;
+        porCampo += (porCampo.empty() ? "" : ", ") + campo + " " + std::to_string(n);
+    }
+    saida << "textos cortados: " << cortes << (porCampo.empty() ? "" : " (" + porCampo + ")") << "\n";
+    for (const std::string& linha : r.ignoradas) saida << linha << "\n";
+    saida << "linhas ignoradas: " << r.ignoradas.size() << "\n";
+    saida << "importado em " << msDesde(inicio) << " ms\n";
+    return 0;
 }

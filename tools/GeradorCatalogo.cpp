@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
@@ -12,25 +11,19 @@
 #include <string_view>
 #include <vector>
 
-#include "data/Crypt.h"
 #include "data/Texto1252.h"
 #include "tools/DadosDemo.h"
+#include "tools/TabelasCatalogo.h"
 #include "xbase/dbf.h"
 #include "xbase/field.h"
 
-const char* const kCodigosIcmsDemo[12] = {"12", "17", "175", "18", "19", "195",
-                                          "20", "205", "21", "22", "225", "23"};
-
 namespace {
-
-constexpr double kAliquotas[12] = {12, 17, 17.5, 18, 19, 19.5, 20, 20.5, 21, 22, 22.5, 23};
 
 // The edition whose month is DEZEMBRO/2026; other editions are counted from it, one a month.
 constexpr int kEdicaoReferencia = 338;
 constexpr int kMesReferencia = 2026 * 12 + 11;
 
 using xbase::FieldDef;
-using xbase::FieldSpec;
 
 // Our own uniform helpers: the standard distributions give different numbers on different
 // library versions, and the same seed must give the same files everywhere.
@@ -70,10 +63,8 @@ private:
 std::string w1252(const char* utf8) { return paraWindows1252(QString::fromUtf8(utf8)); }
 
 std::string mesDaEdicao(int edicao) {
-    static const char* const kMeses[12] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",   "MAIO",     "JUNHO",
-                                           "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
     int mes = kMesReferencia - (kEdicaoReferencia - edicao);
-    return w1252(kMeses[mes % 12]) + "/" + std::to_string(mes / 12);
+    return textoMesEdicao(mes / 12, mes % 12 + 1);
 }
 
 // First day of the edition's month as a D field holds it.
@@ -163,66 +154,6 @@ struct Linha {  // one medicine of one maker; each presentation becomes a produc
     double fatorPreco;
 };
 
-// ---- table structures ----
-
-std::vector<FieldSpec> camposProduto() {
-    std::vector<FieldSpec> c = {
-        {"NR_PRODUTO", 'N', 6, 0}, {"DESCRICAO", 'C', 50, 0},  {"APRESENT", 'C', 15, 0},   {"NR_LABOR", 'N', 10, 0},
-        {"NOMELAB", 'C', 10, 0},   {"TABELA", 'N', 1, 0},      {"ED_INCLU", 'N', 5, 0},    {"EDICAO", 'N', 5, 0},
-        {"NR_FONTE", 'N', 3, 0},   {"ED_ANT", 'N', 5, 0},      {"TAB_ANT", 'N', 1, 0},     {"FONTE_ANT", 'N', 3, 0},
-        {"QTD_FRAC", 'N', 5, 0},   {"TIPO_ALTER", 'N', 1, 0},  {"DATA_VIG", 'D', 8, 0},    {"VIG_ANT", 'D', 8, 0},
-        {"PORTARIA", 'C', 3, 0},   {"CODPROAUX", 'C', 6, 0},   {"CONFERIDO", 'N', 1, 0},   {"CODUSR", 'N', 4, 0},
-        {"FLAG", 'N', 1, 0},       {"NOMEC", 'C', 24, 0},      {"NOMEF", 'C', 24, 0},      {"CODBAR", 'N', 14, 0},
-        {"STATUS", 'N', 1, 0},     {"UND", 'C', 2, 0},         {"CLASSE", 'N', 2, 0},      {"ICMS", 'N', 2, 0},
-        {"LISTA", 'N', 1, 0},      {"TIPO", 'N', 1, 0},        {"CODBAR2", 'N', 14, 0},    {"CODBAR3", 'N', 14, 0},
-        {"CODBAR4", 'N', 14, 0},   {"CODBAR5", 'N', 14, 0},    {"PRINCATIVO", 'N', 5, 0},  {"CLASSEA", 'N', 2, 0},
-        {"SUBCLASSE", 'N', 2, 0},  {"PC18ANT", 'N', 12, 2},    {"PC17ANT", 'N', 12, 2},    {"PC12ANT", 'N', 12, 2},
-        {"PCF18ANT", 'N', 12, 2},  {"PCF17ANT", 'N', 12, 2},   {"PCF12ANT", 'N', 12, 2},   {"STREGESI", 'N', 1, 0},
-        {"PRCCUSTO12", 'C', 40, 0}, {"PRCCUSTO17", 'C', 40, 0}, {"PRCCUSTO18", 'C', 40, 0}, {"PRINATVNOM", 'C', 50, 0},
-        {"QTDEEST", 'N', 10, 2},   {"QTDESTFRAC", 'N', 10, 2}, {"PRC12", 'C', 40, 0},      {"PRC17", 'C', 40, 0},
-        {"PRC18", 'C', 40, 0},     {"PRC12ANT", 'C', 40, 0},   {"PRC17ANT", 'C', 40, 0},   {"PRC18ANT", 'C', 40, 0},
-        {"PRCF12ANT", 'C', 40, 0}, {"PRCF17ANT", 'C', 40, 0},  {"PRCF18ANT", 'C', 40, 0},  {"STEDATUAL", 'N', 1, 0},
-        {"PRC19", 'C', 40, 0},     {"PRCF19", 'C', 40, 0},     {"PRCZFM", 'C', 40, 0},     {"PRCFZFM", 'C', 40, 0},
-        {"PRC19ANT", 'C', 40, 0},  {"PRCF19ANT", 'C', 40, 0},  {"PRCZFMANT", 'C', 40, 0},  {"PRCFZMANT", 'C', 40, 0},
-        {"REGMS", 'C', 15, 0},     {"REGMSC", 'C', 50, 0},     {"GGREM", 'C', 15, 0},      {"GGREMC", 'C', 50, 0},
-        {"NCM", 'C', 8, 0},        {"NCMC", 'C', 50, 0},
-    };
-    // The price groups of every rate code, after the fields above that already hold some of them.
-    for (const char* s : kCodigosIcmsDemo) {
-        for (std::string nome : {std::string("PRCF") + s, std::string("PRC") + s, std::string("PRCF") + s + "ANT",
-                                 std::string("PRC") + s + "ANT"}) {
-            bool existe = std::any_of(c.begin(), c.end(), [&](const FieldSpec& f) { return f.name == nome; });
-            if (!existe) c.push_back({nome, 'C', 40, 0});
-        }
-    }
-    return c;
-}
-
-const FieldDef& campo(const std::vector<FieldDef>& campos, std::string_view nome) {
-    int i = xbase::findField(campos, nome);
-    if (i < 0) throw std::runtime_error("Campo " + std::string(nome) + " ausente na estrutura gerada");
-    return campos[size_t(i)];
-}
-
-class EscritorTabela {
-public:
-    EscritorTabela(const std::filesystem::path& arquivo, const std::vector<FieldSpec>& campos)
-        : escritor_(arquivo.string(), campos), registro_(escritor_.blankRecord()), branco_(registro_) {}
-    const FieldDef& campo(std::string_view nome) const { return ::campo(escritor_.fields(), nome); }
-    uint8_t* registro() { return registro_.data(); }
-    void novo() { std::memcpy(registro_.data(), branco_.data(), branco_.size()); }
-    void gravar() { escritor_.addRecord(registro_.data()); }
-    void finalizar() { escritor_.finish(); }
-
-private:
-    xbase::DbfWriter escritor_;
-    std::vector<uint8_t> registro_, branco_;
-};
-
-void gravarCifrado(uint8_t* registro, const FieldDef& f, std::string_view texto, Sorteio& s) {
-    xbase::setText(registro, f, cifrarComDeslocamento(texto, s.deslocamento()));
-}
-
 // ---- the generator ----
 
 class Gerador {
@@ -236,9 +167,9 @@ public:
         gerarProdutos(pasta / "ZOVPRECO.DBF");
         gerarPrincipiosAtivos(pasta / "PRATV.DBF");
         gerarLaboratorios(pasta / "Labor.DBF");
-        gerarEdicao(pasta / "C.ARQ");
+        gravarEdicao(pasta / "C.ARQ", op_.edicao, mesDaEdicao(op_.edicao), deslocamentos());
         gerarConfiguracao(pasta / "CONFIG.DBF");
-        gerarModelosCalculadora(pasta / "CP.DBF", pasta / "CPT.DBF");
+        gravarModelosCalculadora(pasta / "CP.DBF", pasta / "CPT.DBF");
     }
 
 private:
@@ -337,7 +268,7 @@ private:
         };
         std::array<Grupo, 12> grupos;
         for (size_t i = 0; i < 12; ++i) {
-            std::string s = kCodigosIcmsDemo[i];
+            std::string s = kCodigosIcms[i];
             grupos[i] = {c(("PRCF" + s).c_str()), c(("PRC" + s).c_str()), c(("PRCF" + s + "ANT").c_str()),
                          c(("PRC" + s + "ANT").c_str())};
         }
@@ -353,7 +284,7 @@ private:
         int indice = 0;
         char buf[32];
         auto cifrarPreco = [&](const FieldDef* f, int64_t centavos) {
-            gravarCifrado(t.registro(), *f, textoPreco(centavos, buf), sorteio_);
+            gravarCifrado(t.registro(), *f, textoPreco(centavos, buf), sorteio_.deslocamento());
         };
         while (indice < op_.produtos) {
             Linha l = novaLinha();
@@ -462,17 +393,17 @@ private:
                 }
                 xbase::setNumber(r, *stedAtual, variacao);
                 for (size_t i = 0; i < 12; ++i) {
-                    cifrarPreco(grupos[i].pf, precoNaAliquota(pf, kAliquotas[i]));
-                    cifrarPreco(grupos[i].pmc, precoNaAliquota(pmc, kAliquotas[i]));
-                    cifrarPreco(grupos[i].pfAnt, precoNaAliquota(pfAnt, kAliquotas[i]));
-                    cifrarPreco(grupos[i].pmcAnt, precoNaAliquota(pmcAnt, kAliquotas[i]));
+                    cifrarPreco(grupos[i].pf, precoNaAliquota(pf, kAliquotasIcms[i]));
+                    cifrarPreco(grupos[i].pmc, precoNaAliquota(pmc, kAliquotasIcms[i]));
+                    cifrarPreco(grupos[i].pfAnt, precoNaAliquota(pfAnt, kAliquotasIcms[i]));
+                    cifrarPreco(grupos[i].pmcAnt, precoNaAliquota(pmcAnt, kAliquotasIcms[i]));
                 }
                 cifrarPreco(zfm.pf, pf);
                 cifrarPreco(zfm.pmc, pmc);
                 cifrarPreco(zfm.pfAnt, pfAnt);
                 cifrarPreco(zfm.pmcAnt, pmcAnt);
                 for (int i = 0; i < 3; ++i) {
-                    double a = kAliquotas[indiceSimples[i]];
+                    double a = kAliquotasIcms[indiceSimples[i]];
                     xbase::setNumber(r, *anteriorSimples[i], double(precoNaAliquota(pmcAnt, a)) / 100.0);
                     xbase::setNumber(r, *anteriorSimples[3 + i], double(precoNaAliquota(pfAnt, a)) / 100.0);
                 }
@@ -483,62 +414,19 @@ private:
     }
 
     void gerarPrincipiosAtivos(const std::filesystem::path& arquivo) {
-        EscritorTabela t(arquivo, {{"LINHA", 'N', 5, 0},
-                                   {"CODPRINATV", 'N', 5, 0},
-                                   {"NOMPRINATV", 'C', 100, 0},
-                                   {"NOMEIMPRES", 'C', 40, 0}});
-        const FieldDef &linha = t.campo("LINHA"), &codigo = t.campo("CODPRINATV"), &nome = t.campo("NOMPRINATV"),
-                       &apelido = t.campo("NOMEIMPRES");
-        int n = 0;
-        for (const Substancia& s : substancias_) {
-            t.novo();
-            xbase::setNumber(t.registro(), linha, ++n);
-            xbase::setNumber(t.registro(), codigo, s.codigo);
-            xbase::setText(t.registro(), nome, s.nome);
-            xbase::setText(t.registro(), apelido, s.apelido);
-            t.gravar();
-        }
-        t.finalizar();
+        std::vector<PrincipioAtivoCatalogo> linhas;
+        for (const Substancia& s : substancias_) linhas.push_back({s.codigo, s.nome, s.apelido});
+        gravarPrincipiosAtivos(arquivo, linhas);
     }
 
     void gerarLaboratorios(const std::filesystem::path& arquivo) {
-        EscritorTabela t(arquivo, {{"NR_LABOR", 'N', 10, 0}, {"NOME", 'C', 10, 0}, {"EDICAO", 'C', 1, 0}});
-        const FieldDef &codigo = t.campo("NR_LABOR"), &nome = t.campo("NOME"), &edicao = t.campo("EDICAO");
-        for (const Laboratorio& l : labs_) {
-            t.novo();
-            xbase::setNumber(t.registro(), codigo, l.codigo);
-            xbase::setText(t.registro(), nome, l.nome);
-            xbase::setText(t.registro(), edicao, l.naEdicao ? "S" : "N");
-            t.gravar();
-        }
-        t.finalizar();
-    }
-
-    void gerarEdicao(const std::filesystem::path& arquivo) {
-        EscritorTabela t(arquivo, {{"EDN", 'C', 20, 0}, {"EDM", 'C', 60, 0}, {"LI", 'C', 120, 0}});
-        std::string codigos;
-        for (const char* s : kCodigosIcmsDemo) codigos += std::string(codigos.empty() ? "" : ",") + s;
-        t.novo();
-        gravarCifrado(t.registro(), t.campo("EDN"), std::to_string(op_.edicao), sorteio_);
-        gravarCifrado(t.registro(), t.campo("EDM"), mesDaEdicao(op_.edicao), sorteio_);
-        gravarCifrado(t.registro(), t.campo("LI"), codigos, sorteio_);
-        t.gravar();
-        t.finalizar();
+        std::vector<LaboratorioCatalogo> linhas;
+        for (const Laboratorio& l : labs_) linhas.push_back({l.codigo, l.nome, l.naEdicao});
+        gravarLaboratorios(arquivo, linhas);
     }
 
     void gerarConfiguracao(const std::filesystem::path& arquivo) {
-        EscritorTabela t(arquivo, {{"ICMSGENER", 'N', 2, 0},
-                                   {"ICMSFARMA", 'N', 2, 0},
-                                   {"R", 'C', 120, 0},
-                                   {"F", 'C', 120, 0},
-                                   {"CN", 'C', 40, 0},
-                                   {"CP", 'C', 40, 0},
-                                   {"I", 'C', 40, 0},
-                                   {"E", 'C', 160, 0},
-                                   {"CI", 'C', 80, 0},
-                                   {"CE", 'C', 40, 0},
-                                   {"T", 'C', 40, 0}});
-        // A demo pharmacy; -1 leaves both ICMS choices to the user's first run.
+        // A demo pharmacy; both ICMS choices are left to the user's first run.
         const std::pair<const char*, const char*> identificacao[] = {
             {"R", "DROGARIA SÃO JOSÉ DEMONSTRAÇÃO LTDA"},
             {"F", "DROGARIA SÃO JOSÉ"},
@@ -550,26 +438,13 @@ private:
             {"CE", "01001000"},
             {"T", "(11) 3333-4444"},
         };
-        t.novo();
-        xbase::setNumber(t.registro(), t.campo("ICMSGENER"), -1);
-        xbase::setNumber(t.registro(), t.campo("ICMSFARMA"), -1);
-        for (const auto& [nome, valor] : identificacao)
-            gravarCifrado(t.registro(), t.campo(nome), w1252(valor), sorteio_);
-        t.gravar();
-        t.finalizar();
+        std::vector<std::pair<std::string, std::string>> campos;
+        for (const auto& [nome, valor] : identificacao) campos.emplace_back(nome, w1252(valor));
+        gravarConfiguracao(arquivo, campos, deslocamentos());
     }
 
-    void gerarModelosCalculadora(const std::filesystem::path& cp, const std::filesystem::path& cpt) {
-        std::vector<FieldSpec> campos = camposProduto();
-        const FieldSpec proprios[] = {
-            {"TIPO_MED", 'C', 15, 0},  {"PRECOFAB", 'N', 14, 2},  {"PRECOPMC", 'N', 14, 2},
-            {"PRECOUNIT", 'N', 14, 2}, {"QTDE", 'N', 10, 2},      {"SUBTOTAL", 'N', 14, 2},
-            {"DESCONTO", 'N', 8, 2},   {"DESCVALOR", 'N', 14, 2}, {"ACRESCIMO", 'N', 14, 2},
-            {"TOTAL", 'N', 14, 2},     {"MON_LIB", 'C', 15, 0},   {"LISTA_PNI", 'C', 15, 0},
-        };
-        campos.insert(campos.end(), std::begin(proprios), std::end(proprios));
-        EscritorTabela(cp, campos).finalizar();
-        EscritorTabela(cpt, {{"SUBTOTAL", 'N', 14, 2}, {"DESCONTO", 'N', 14, 2}, {"TOTAL", 'N', 14, 2}}).finalizar();
+    Deslocamentos deslocamentos() {
+        return [this] { return sorteio_.deslocamento(); };
     }
 
     const OpcoesGeracao& op_;

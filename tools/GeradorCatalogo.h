@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/TabelasCatalogo.h"
+
 // Writes a complete demo catalogue into a folder: products, ingredients, laboratories, the
 // edition record, the configuration table and the calculator's two templates.
 struct OpcoesGeracao {
@@ -10,9 +12,6 @@ struct OpcoesGeracao {
     int edicao = 338;
     uint32_t semente = 1;
 };
-
-// The ICMS rate codes of the demo catalogue, in option order.
-extern const char* const kCodigosIcmsDemo[12];
 
 // Throws std::runtime_error (or xbase::Error) with a message naming what failed.
 void gerarCatalogo(const OpcoesGeracao& opcoes);

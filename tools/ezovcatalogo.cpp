@@ -15,6 +15,7 @@ const char* const kUso =
     "            [--decifrar F1,F2,...] [--buscar TEXTO] [--exato]\n"
     "  indexar TABELA.DBF --chave CHAVE [--condicao FOR] --arquivo ARQ.NTX\n"
     "  gerar --pasta DIR [--produtos N] [--edicao E] [--semente S]\n"
+    "  importar --lista LISTA.csv --pasta DIR [--edicao E] [--mes \"MÊS/AAAA\"]\n"
     "  verificar --pasta DIR\n"
     "  preparar --pasta DIR\n";
 
@@ -28,6 +29,8 @@ int executar(int argc, char** argv) {
         return comandoIndexar(Argumentos(argc, argv, 2, {"chave", "condicao", "arquivo"}, {}), std::cout);
     if (comando == "gerar")
         return comandoGerar(Argumentos(argc, argv, 2, {"pasta", "produtos", "edicao", "semente"}, {}), std::cout);
+    if (comando == "importar")
+        return comandoImportar(Argumentos(argc, argv, 2, {"lista", "pasta", "edicao", "mes"}, {}), std::cout);
     if (comando == "verificar") return comandoVerificar(Argumentos(argc, argv, 2, {"pasta"}, {}), std::cout);
     if (comando == "preparar") return comandoPreparar(Argumentos(argc, argv, 2, {"pasta"}, {}), std::cout);
     std::cout << kUso;

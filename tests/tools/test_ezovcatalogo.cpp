@@ -1,49 +1,15 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "data/Crypt.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/ExecucaoFerramenta.h"
 #include "tools/GeradorCatalogo.h"
 #include "xbase/dbf.h"
 #include "xbase/table.h"
-
-namespace {
-
-struct Execucao {
-    int status = -1;
-    std::string saida;
-    std::string erros;
-};
-
-// Runs the tool with `argumentos` (already quoted for the shell).
-Execucao executar(const TempDir& dir, const std::string& argumentos) {
-    std::string ferramenta = std::string(EZOV_BIN_DIR) + "/tools/ezovcatalogo";
-    std::string arquivoErros = dir.file("stderr.txt");
-    std::string comando = "'" + ferramenta + "' " + argumentos + " 2>'" + arquivoErros + "' </dev/null";
-    Execucao r;
-    FILE* p = popen(comando.c_str(), "r");
-    char bloco[4096];
-    size_t n;
-    while ((n = fread(bloco, 1, sizeof bloco, p)) > 0) r.saida.append(bloco, n);
-    int estado = pclose(p);
-    r.status = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-    std::ifstream e(arquivoErros);
-    std::stringstream ss;
-    ss << e.rdbuf();
-    r.erros = ss.str();
-    return r;
-}
-
-std::string q(const std::string& s) { return "'" + s + "'"; }
-
-}  // namespace
 
 TEST(Ezovcatalogo, ConsultarPrintsTheViewOrWhereASeekLands) {
     TempDir dir;

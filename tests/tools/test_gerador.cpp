@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kProdutos = 300;
 constexpr int kEdicao = 338;
-constexpr double kAliquotas[12] = {12, 17, 17.5, 18, 19, 19.5, 20, 20.5, 21, 22, 22.5, 23};
 const char* const kArquivos[] = {"ZOVPRECO.DBF", "PRATV.DBF", "Labor.DBF", "C.ARQ", "CONFIG.DBF", "CP.DBF", "CPT.DBF"};
 
 // One table opened read-only, with field access by name.
@@ -101,7 +100,7 @@ TEST_F(GeradorCatalogo, TabelasECamposQueOProgramaLe) {
         EXPECT_TRUE(produtos.tem(c.c_str())) << c;
         EXPECT_TRUE(cp.tem(c.c_str())) << c;
     }
-    for (const char* s : kCodigosIcmsDemo) {
+    for (const char* s : kCodigosIcms) {
         for (const std::string& c : {"PRCF" + std::string(s), "PRC" + std::string(s), "PRCF" + std::string(s) + "ANT",
                                      "PRC" + std::string(s) + "ANT"}) {
             EXPECT_EQ(produtos.campo(c).type, 'C') << c;
@@ -174,13 +173,13 @@ TEST_F(GeradorCatalogo, ProdutosCoerentes) {
         // consumer prices following factory prices, previous prices only with a previous edition.
         double pf[12], pmc[12], pfAnt[12], pmcAnt[12];
         for (size_t i = 0; i < 12; ++i) {
-            const std::string s = kCodigosIcmsDemo[i];
+            const std::string s = kCodigosIcms[i];
             pf[i] = valorPreco(produtos.decifrado(r, "PRCF" + s));
             pmc[i] = valorPreco(produtos.decifrado(r, "PRC" + s));
             pfAnt[i] = valorPreco(produtos.decifrado(r, "PRCF" + s + "ANT"));
             pmcAnt[i] = valorPreco(produtos.decifrado(r, "PRC" + s + "ANT"));
             for (const double* serie : {pf, pmc, pfAnt, pmcAnt})
-                EXPECT_NEAR(serie[i] * (1 - kAliquotas[i] / 100), serie[0] * (1 - kAliquotas[0] / 100), 0.011) << s;
+                EXPECT_NEAR(serie[i] * (1 - kAliquotasIcms[i] / 100), serie[0] * (1 - kAliquotasIcms[0] / 100), 0.011) << s;
         }
         EXPECT_GT(pf[0], 0);
         if (pmc[0] > 0) {

@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+#include "tests/support/TempDir.h"
+
+// One run of the built ezovcatalogo, its standard error kept in a file of `dir`.
+struct Execucao {
+    int status = -1;
+    std::string saida;
+    std::string erros;
+};
+
+// Runs the tool with `argumentos` (already quoted for the shell); `antes` is shell text run in
+// the same shell first (limits, traps).
+Execucao executar(const TempDir& dir, const std::string& argumentos, const std::string& antes = {});
+
+// `s` in single quotes for the shell.
+std::string q(const std::string& s);

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+// Builds a catalogue from the government's monthly price list: a new catalogue in an empty
+// folder, or the next edition of the catalogue already in the folder.
+struct OpcoesImportacao {
+    std::string lista;  // the list's file
+    std::string pasta;  // the catalogue folder, created when missing
+    int edicao = 0;     // 0: the edition after the folder's catalogue, or 1 for a new one
+    std::string mes;    // the edition's month text in Windows-1252; empty: the current month
+};
+
+struct ResumoImportacao {
+    bool utf8 = false;  // the list's encoding, otherwise Windows-1252
+    int edicao = 0;
+    int edicaoAnterior = 0;  // 0 when the folder held no catalogue
+    std::string mes;         // Windows-1252
+    size_t linhasLidas = 0;
+    size_t produtos = 0;      // records written, the removed ones included
+    size_t novos = 0;         // ED_INCLU = the edition
+    size_t alterados = 0;     // prices changed: EDICAO = the edition, previous prices kept
+    size_t semAlteracao = 0;  // prices as in the previous edition
+    size_t retirados = 0;     // gone from the list in this edition (STATUS 9)
+    size_t jaRetirados = 0;   // removed in an earlier edition and still absent
+    std::map<std::string, size_t> cortes;  // texts cut, by field ("APRESENT", "PRATV.DBF NOMPRINATV")
+    std::vector<std::string> ignoradas;    // rows of the list that could not be read
+};
+
+// Reads the list, writes every table beside the old ones and only then moves them in (the
+// edition record last); CONFIG.DBF, where it exists, is left as it is. Throws ColunasAusentes
+// when the list lacks columns, std::runtime_error (or xbase::Error) for anything else, and then
+// the folder's tables are untouched.
+ResumoImportacao importarLista(const OpcoesImportacao& opcoes);
