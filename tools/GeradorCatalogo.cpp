@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/OpcoesIcms.h"
 #include "data/Texto1252.h"
 #include "tools/DadosDemo.h"
 #include "tools/TabelasCatalogo.h"
@@ -268,9 +269,9 @@ private:
         };
         std::array<Grupo, 12> grupos;
         for (size_t i = 0; i < 12; ++i) {
-            std::string s = kCodigosIcms[i];
-            grupos[i] = {c(("PRCF" + s).c_str()), c(("PRC" + s).c_str()), c(("PRCF" + s + "ANT").c_str()),
-                         c(("PRC" + s + "ANT").c_str())};
+            const CamposPreco nomes = camposPreco(kCodigosIcms[i]);
+            grupos[i] = {c(nomes.fabricante.c_str()), c(nomes.consumidor.c_str()), c(nomes.fabricanteAnterior.c_str()),
+                         c(nomes.consumidorAnterior.c_str())};
         }
         const Grupo zfm = {c("PRCFZFM"), c("PRCZFM"), c("PRCFZMANT"), c("PRCZFMANT")};
 

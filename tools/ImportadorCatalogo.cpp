@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "data/Crypt.h"
+#include "data/OpcoesIcms.h"
 #include "tools/CatalogoAnterior.h"
 #include "tools/ListaPrecos.h"
 #include "tools/PastaProvisoria.h"
@@ -36,9 +37,11 @@ struct CamposGrupo {
 template <class Procurar>
 std::vector<CamposGrupo> camposGrupos(Procurar campo) {
     std::vector<CamposGrupo> g;
-    for (const char* s : kCodigosIcms)
-        g.push_back({campo("PRCF" + std::string(s)), campo("PRC" + std::string(s)), campo("PRCF" + std::string(s) + "ANT"),
-                     campo("PRC" + std::string(s) + "ANT")});
+    for (const char* s : kCodigosIcms) {
+        const CamposPreco nomes = camposPreco(s);
+        g.push_back({campo(nomes.fabricante), campo(nomes.consumidor), campo(nomes.fabricanteAnterior),
+                     campo(nomes.consumidorAnterior)});
+    }
     g.push_back({campo("PRCFZFM"), campo("PRCZFM"), campo("PRCFZMANT"), campo("PRCZFMANT")});
     return g;
 }

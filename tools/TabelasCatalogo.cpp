@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "data/Crypt.h"
+#include "data/OpcoesIcms.h"
 #include "data/Texto1252.h"
 
 using xbase::FieldDef;
@@ -38,8 +39,9 @@ std::vector<FieldSpec> camposProduto() {
     };
     // The price groups of every rate code, after the fields above that already hold some of them.
     for (const char* s : kCodigosIcms) {
-        for (std::string nome : {std::string("PRCF") + s, std::string("PRC") + s, std::string("PRCF") + s + "ANT",
-                                 std::string("PRC") + s + "ANT"}) {
+        const CamposPreco nomes = camposPreco(s);
+        for (const std::string& nome :
+             {nomes.fabricante, nomes.consumidor, nomes.fabricanteAnterior, nomes.consumidorAnterior}) {
             bool existe = std::any_of(c.begin(), c.end(), [&](const FieldSpec& f) { return f.name == nome; });
             if (!existe) c.push_back({nome, 'C', 40, 0});
         }
