@@ -21,6 +21,7 @@
 #include "data/Texto1252.h"
 #include "search/ModeloGradeProdutos.h"
 #include "tests/app/AplicacaoTeste.h"
+#include "tests/support/CatalogoDaSuite.h"
 #include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/NomesAcessiveis.h"
@@ -55,18 +56,8 @@ struct AguardeEspiao : IndicadorAguarde {
 };
 
 // A catalogue with its index set built once for the suite, copied into each test's folder.
-class ProgramaTeste : public ::testing::Test {
+class ProgramaTeste : public CatalogoDaSuite<300, 7> {
 protected:
-    static void SetUpTestSuite() {
-        aplicacaoTeste();
-        modelo = new CatalogoModelo(300, 7);
-    }
-    static void TearDownTestSuite() {
-        delete modelo;
-        modelo = nullptr;
-    }
-
-    void SetUp() override { modelo->copiarPara(dir.path()); }
 
     // Edits the first record of CONFIG.DBF.
     void gravarConfig(const std::function<void(xbase::Table&)>& alterar) {
@@ -84,13 +75,10 @@ protected:
     void tecla(Qt::Key k) { QTest::keyClick(principal().windowHandle(), k); }
     QString registro() const { return capturadas.registro.join("\n"); }
 
-    static CatalogoModelo* modelo;
-    TempDir dir;
     MensagensCapturadas capturadas;
     Programa programa;
 };
 
-CatalogoModelo* ProgramaTeste::modelo = nullptr;
 
 }  // namespace
 

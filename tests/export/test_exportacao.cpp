@@ -24,6 +24,7 @@
 #include "export/PaginaExportacao.h"
 #include "settings/PaginaConfiguracao.h"
 #include "tests/app/AplicacaoTeste.h"
+#include "tests/support/CatalogoDaSuite.h"
 #include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/AguardeNoRegistro.h"
 #include "tests/support/MensagensCapturadas.h"
@@ -53,17 +54,8 @@ std::map<fs::path, std::pair<std::string, fs::file_time_type>> conteudo(const fs
     return r;
 }
 
-class ExportacaoTeste : public ::testing::Test {
+class ExportacaoTeste : public CatalogoDaSuite<60, 11> {
 public:
-    static void SetUpTestSuite() {
-        aplicacaoTeste();
-        modelo = new CatalogoModelo(60, 11);
-    }
-    static void TearDownTestSuite() {
-        delete modelo;
-        modelo = nullptr;
-    }
-    void SetUp() override { modelo->copiarPara(dir.path()); }
     void TearDown() override { instalarIndicadorAguarde(nullptr); }
 
     // Starts with both rates set, on the product page, in the active window.
@@ -88,14 +80,11 @@ public:
     QStringList paineis() { return {pagina().PanelIcmsGenericos->text(), pagina().PanelIcmsFarma->text()}; }
     QString registro() const { return capturadas.registro.join("\n"); }
 
-    static CatalogoModelo* modelo;
-    TempDir dir;
     MensagensCapturadas capturadas;
     AguardePassoAPasso aguarde{capturadas.registro};
     Programa programa;
 };
 
-CatalogoModelo* ExportacaoTeste::modelo = nullptr;
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "search/ModeloGradeProdutos.h"
 #include "search/ListaProdutos.h"
 #include "tests/app/AplicacaoTeste.h"
+#include "tests/support/CatalogoDaSuite.h"
 #include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/TempDir.h"
@@ -34,18 +35,8 @@ const QColor kAzul(0, 0, 255), kGrena(128, 0, 0), kVerde(0, 128, 0);
 QColor corTexto(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
 
 // The main program on a demo catalogue, its index set built once for the suite.
-class DetalheJanela : public ::testing::Test {
+class DetalheJanela : public CatalogoDaSuite<300, 11> {
 protected:
-    static void SetUpTestSuite() {
-        aplicacaoTeste();
-        modelo = new CatalogoModelo(300, 11);
-    }
-    static void TearDownTestSuite() {
-        delete modelo;
-        modelo = nullptr;
-    }
-
-    void SetUp() override { modelo->copiarPara(dir.path()); }
 
     std::string arquivo(const char* nome) const { return xbase::resolvePath(dir.path().string(), nome); }
 
@@ -125,13 +116,10 @@ protected:
         for (auto [e, texto] : ligados) EXPECT_EQ(e->text(), texto) << e->objectName().toStdString();
     }
 
-    TempDir dir;
     MensagensCapturadas capturadas;
     Programa programa;
-    static CatalogoModelo* modelo;
 };
 
-CatalogoModelo* DetalheJanela::modelo = nullptr;
 
 }  // namespace
 

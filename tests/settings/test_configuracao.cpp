@@ -20,6 +20,7 @@
 #include "data/Aguarde.h"
 #include "settings/PaginaConfiguracao.h"
 #include "tests/app/AplicacaoTeste.h"
+#include "tests/support/CatalogoDaSuite.h"
 #include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/TempDir.h"
@@ -50,18 +51,8 @@ struct AguardeTextos : IndicadorAguarde {
     void completar() override {}
 };
 
-class ConfiguracaoTeste : public ::testing::Test {
+class ConfiguracaoTeste : public CatalogoDaSuite<200, 3> {
 public:
-    static void SetUpTestSuite() {
-        aplicacaoTeste();
-        modelo = new CatalogoModelo(200, 3);
-    }
-    static void TearDownTestSuite() {
-        delete modelo;
-        modelo = nullptr;
-    }
-    void SetUp() override { modelo->copiarPara(dir.path()); }
-
     std::string caminhoConfig() const { return xbase::resolvePath(dir.path().string(), "CONFIG.DBF"); }
     // Written as another computer would, behind the program's back.
     void gravarIcms(int generico, int farma) { ::gravarIcms(dir.path(), generico, farma); }
@@ -82,13 +73,10 @@ public:
     }
     QString registro() const { return capturadas.registro.join("\n"); }
 
-    static CatalogoModelo* modelo;
-    TempDir dir;
     MensagensCapturadas capturadas;
     Programa programa;
 };
 
-CatalogoModelo* ConfiguracaoTeste::modelo = nullptr;
 
 }  // namespace
 

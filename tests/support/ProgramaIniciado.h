@@ -11,6 +11,7 @@
 #include "data/Aguarde.h"
 #include "tests/app/AplicacaoTeste.h"
 #include "tests/support/AguardeNoRegistro.h"
+#include "tests/support/CatalogoDaSuite.h"
 #include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/TempDir.h"
@@ -19,16 +20,12 @@
 // page 0, its window active (focus events reach the boxes only there), the wait message logged
 // with the messages, and the log empty when a test begins.
 template <int kProdutos, uint32_t kSemente>
-class ProgramaIniciado : public ::testing::Test {
+class ProgramaIniciado : public CatalogoDaSuite<kProdutos, kSemente> {
 protected:
+    using Base = CatalogoDaSuite<kProdutos, kSemente>;
     static void SetUpTestSuite() {
-        aplicacaoTeste();
-        modelo = new CatalogoModelo(kProdutos, kSemente);
-        gravarIcms(modelo->pasta(), 0, 0);
-    }
-    static void TearDownTestSuite() {
-        delete modelo;
-        modelo = nullptr;
+        Base::SetUpTestSuite();
+        gravarIcms(Base::modelo->pasta(), 0, 0);
     }
 
     // Changes the copied catalogue before the program starts.
@@ -37,7 +34,7 @@ protected:
     virtual void depoisDeIniciar() {}
 
     void SetUp() override {
-        modelo->copiarPara(dir.path());
+        Base::SetUp();
         ajustarCatalogo(dir.path());
         ASSERT_TRUE(IniciarPrograma(programa, QString::fromStdString(dir.path().string())))
             << capturadas.registro.join("\n").toStdString();
@@ -65,8 +62,8 @@ protected:
         return r;
     }
 
-    static inline CatalogoModelo* modelo = nullptr;
-    TempDir dir;
+    using Base::dir;
+    using Base::modelo;
     MensagensCapturadas capturadas;
     AguardeNoRegistro aguarde{capturadas.registro};
     Programa programa;
