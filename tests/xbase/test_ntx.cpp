@@ -131,7 +131,7 @@ std::vector<std::pair<std::string, uint32_t>> readBack(const std::string& path) 
     NtxReader reader(path);
     std::vector<uint32_t> recnos;
     std::vector<const char*> keys;
-    reader.readAll(recnos, keys);
+    reader.readAll(recnos, keys, UINT32_MAX);
     EXPECT_EQ(recnos.size(), keys.size());
     std::vector<std::pair<std::string, uint32_t>> v;
     for (size_t i = 0; i < recnos.size(); ++i)
@@ -386,7 +386,7 @@ TEST(NtxBuild, RebuildReplacesFileWithoutDisturbingOpenReader) {
     EXPECT_TRUE(readBack(path) == second.expectedOrder());
     std::vector<uint32_t> recnos;
     std::vector<const char*> keys;
-    old.readAll(recnos, keys);
+    old.readAll(recnos, keys, UINT32_MAX);
     EXPECT_EQ(recnos.size(), first.size());
 }
 
@@ -456,7 +456,7 @@ TEST(NtxReader, DamagedFilesThrow) {
         try {
             NtxReader reader(path);
             opened = true;
-            reader.readAll(recnos, keys);
+            reader.readAll(recnos, keys, UINT32_MAX);
             ADD_FAILURE() << "no error";
         } catch (const xbase::Error& e) {
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
@@ -489,7 +489,7 @@ TEST(NtxReader, RandomCorruptionNeverCrashes) {
             NtxReader reader(path);
             std::vector<uint32_t> recnos;
             std::vector<const char*> keys;
-            reader.readAll(recnos, keys);
+            reader.readAll(recnos, keys, UINT32_MAX);
             unsigned sum = 0;  // every key pointer must point into the mapping
             for (const char* k : keys)
                 for (int i = 0; i < reader.header().keySize; ++i) sum += static_cast<unsigned char>(k[i]);
