@@ -396,9 +396,10 @@ const OrderInfo& Table::orderInfo(int order) const {
 
 void Table::setOrder(int order) {
     if (order < 0 || order > orderCount()) throw Error("Ordem inexistente: " + std::to_string(order));
+    // Loaded before anything changes: an index that fails leaves the previous order in place.
+    if (order > 0) impl_->orders[order - 1]->load(impl_->file.recordCount());
     uint32_t recno = recNo();
     impl_->current = order;
-    if (Order* o = impl_->order()) o->load(impl_->file.recordCount());
     impl_->rebuildView();
     int64_t position = recno ? impl_->positionOfRecno(recno) : -1;
     if (position >= 0)
