@@ -768,8 +768,8 @@ private:
     }
 
     // The width and decimals STR() gives a result, as in Clipper: + and - keep the larger
-    // decimals, * adds them, / takes SET DECIMALS' default of 2; a product or a quotient has at
-    // least the ten integer digits of a computed number.
+    // decimals, * adds them, / takes SET DECIMALS' default of 2; a product or a quotient has the
+    // ten integer digits of a computed number, or its operands' when they have more.
     NodePtr arithmetic(ArithOp op, NodePtr l, NodePtr r) const {
         auto integerPart = [](const Node& n) { return n.width - (n.decimals > 0 ? n.decimals + 1 : 0); };
         int decimals = 0, integers = 0;
@@ -781,7 +781,7 @@ private:
                 break;
             case ArithOp::Mul:
                 decimals = l->decimals + r->decimals;
-                integers = std::max(10, integerPart(*l) + integerPart(*r));
+                integers = std::max({10, integerPart(*l), integerPart(*r)});
                 break;
             case ArithOp::Div:
                 decimals = 2;
