@@ -290,6 +290,7 @@ struct DbfFile::Impl {
     const uint8_t* map = nullptr;
     size_t mapLen = 0;
     MappingGuard guard;
+    Records* records = nullptr;  // the owner's copy, kept in step by load()
     // The file as last loaded, to tell when another program replaced or rewrote it.
     struct stat seen {};
     Layout layout;
@@ -338,6 +339,7 @@ struct DbfFile::Impl {
         }
         layout = std::move(l);
         seen = st;
+        *records = Records{map + layout.headerLen, layout.count, layout.recordLen};
     }
 
     void requireWritable() const {
@@ -362,6 +364,7 @@ struct DbfFile::Impl {
 };
 
 DbfFile::DbfFile(const std::string& path, Mode mode) : impl_(new Impl) {
+    impl_->records = &records_;
     impl_->path = path;
     impl_->mode = mode;
     try {
@@ -393,12 +396,9 @@ int DbfFile::fieldIndex(std::string_view name) const { return findField(impl_->l
 uint32_t DbfFile::recordCount() const { return impl_->layout.count; }
 uint16_t DbfFile::recordLength() const { return impl_->layout.recordLen; }
 
-const uint8_t* DbfFile::record(uint32_t recno) const {
-    const Layout& l = impl_->layout;
-    if (recno - 1 >= l.count) [[unlikely]]
-        throw Error("Registro " + std::to_string(recno) + " fora da tabela " + impl_->path + " (" +
-                    std::to_string(l.count) + " registros)");
-    return impl_->map + l.headerLen + size_t(recno - 1) * l.recordLen;
+void DbfFile::outOfRange(uint32_t recno) const {
+    throw Error("Registro " + std::to_string(recno) + " fora da tabela " + impl_->path + " (" +
+                std::to_string(records_.count) + " registros)");
 }
 
 bool DbfFile::isDeleted(uint32_t recno) const { return record(recno)[0] == '*'; }

@@ -47,8 +47,12 @@ public:
     uint16_t recordLength() const;
 
     // Valid until the next write or refresh(). Throws Error naming the file when recno is not
-    // within 1..recordCount().
-    const uint8_t* record(uint32_t recno) const;
+    // within 1..recordCount(). Inline: scans call it for every record.
+    const uint8_t* record(uint32_t recno) const {
+        if (recno - 1 >= records_.count) [[unlikely]]
+            outOfRange(recno);
+        return records_.first + size_t(recno - 1) * records_.length;
+    }
     bool isDeleted(uint32_t recno) const;
     // A blank record of this layout: all bytes blank, deletion flag included.
     std::vector<uint8_t> blankRecord() const;
@@ -68,9 +72,19 @@ public:
     // a read found part of it gone (see MappingGuard): its records can no longer be trusted.
     bool changedOnDisk() const;
 
+    // Where the records lie in the mapping as last loaded.
+    struct Records {
+        const uint8_t* first = nullptr;
+        uint32_t count = 0;
+        uint16_t length = 0;
+    };
+
 private:
+    [[noreturn]] void outOfRange(uint32_t recno) const;
+
     struct Impl;
     Impl* impl_;
+    Records records_;
 };
 
 // Writes a new table from scratch, records streamed in order. finish() writes the final header
