@@ -210,9 +210,11 @@ bool TDataModuleZovBalanco::TabelasOpen() {
         CompletarProgresso();
         ZerarProgresso();
 
-        // Builds that were killed leave their temporary files; a set made from another table
-        // (a catalogue copied over this one) is built again as a whole, in one scan.
-        xbase::removeStaleTemporaries(pastaDados_.toStdString(), prefixoMaquina_.toStdString());
+        // Builds that were killed leave their temporary files: those of this machine's set are
+        // removed (by the index prefix, which a machine without a name still makes its own).
+        // A set made from another table (a catalogue copied over this one) is built again as a
+        // whole, in one scan.
+        xbase::removeStaleTemporaries(pastaDados_.toStdString(), prefixoIndice_.toStdString());
         const std::string origem = caminhoOrigemIndices(pastaDados_.toStdString(), prefixoIndice_.toStdString());
         if (!origemIndicesConfere(origem, tabelaProdutos)) {
             std::vector<xbase::IndexRequest> pedidos;

@@ -24,10 +24,10 @@ struct Slot {
 
 Slot slots[kSlots];
 struct sigaction previous;
+uintptr_t pageSize = 4096;  // read before the handler is installed: sysconf is no signal-safe call
 
 // Runs inside the signal handler: only atomics and system calls.
 bool replaceVanishedPages(uintptr_t address) {
-    const uintptr_t pageSize = uintptr_t(::sysconf(_SC_PAGESIZE));
     for (Slot& s : slots) {
         const uintptr_t end = s.end.load(std::memory_order_acquire);
         const uintptr_t begin = s.begin.load(std::memory_order_acquire);
@@ -56,6 +56,7 @@ void onBusError(int signal, siginfo_t* info, void* context) {
 void installHandler() {
     static std::once_flag once;
     std::call_once(once, [] {
+        pageSize = uintptr_t(::sysconf(_SC_PAGESIZE));
         struct sigaction action {};
         action.sa_sigaction = onBusError;
         action.sa_flags = SA_SIGINFO | SA_NODEFER;
