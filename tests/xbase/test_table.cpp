@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "tests/support/TempDir.h"
 #include "xbase/dbf.h"
@@ -364,6 +365,27 @@ TEST(TabelaValores, ComputedNumericKeysSortByTheirValues) {
         for (uint32_t i = 0; i < t.viewSize(); ++i) emOrdem.push_back(valor.evalNumber(t.record(t.viewRecno(i)), t.viewRecno(i)));
         EXPECT_EQ(emOrdem.size(), 6u);
         EXPECT_TRUE(std::is_sorted(emOrdem.begin(), emOrdem.end())) << ::testing::PrintToString(emOrdem);
+    }
+}
+
+// A filter or key typed or pasted by a user may be 100 KB: messages quote its beginning only.
+TEST_F(TabelaTeste, HugeExpressionsAreQuotedShortInEveryMessage) {
+    std::string longa = "DESCRICAO";
+    while (longa.size() < 100000) longa += " + DESCRICAO";
+    const std::string texto = "'" + std::string(100000, 'x') + "'";
+    const std::pair<const char*, std::function<void()>> casos[] = {
+        {"query that is no condition", [&] { tabela.query(texto); }},
+        {"index condition that is no condition", [&] { tabela.index({dir.file("x.ntx"), "DESCRICAO", texto}); }},
+        {"index key too long", [&] { tabela.index({dir.file("x.ntx"), longa, ""}); }},
+    };
+    for (const auto& [oQue, fazer] : casos) {
+        SCOPED_TRACE(oQue);
+        try {
+            fazer();
+            ADD_FAILURE() << "no error";
+        } catch (const xbase::Error& e) {
+            EXPECT_LT(std::string(e.what()).size(), 300u) << std::string(e.what()).substr(0, 300);
+        }
     }
 }
 
