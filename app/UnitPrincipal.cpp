@@ -386,6 +386,11 @@ void TFormPrincipal::closeEvent(QCloseEvent* evento) {
 }
 
 bool TFormPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
+    // A key or a click on a catalogue that was replaced under the program ends it in order
+    // instead of acting on records that are no longer there.
+    if ((evento->type() == QEvent::KeyPress || evento->type() == QEvent::MouseButtonPress) && objeto->isWindowType() &&
+        objeto == windowHandle() && DataModuleZovBalanco && !DataModuleZovBalanco->VerificarCatalogoIntacto())
+        return true;
     // A key reaches the window's own QWindow once, before Qt hands it to the focused control
     // (which still gets it: nothing is eaten here).
     if (evento->type() == QEvent::KeyPress && objeto->isWindowType() && objeto == windowHandle())

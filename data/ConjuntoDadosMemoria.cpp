@@ -38,7 +38,8 @@ void ConjuntoDadosMemoria::carregar(const xbase::Table& tabela) {
             const xbase::FieldDef& f = *campos[i];
             switch (colunas_[i].tipo) {
                 case Tipo::Inteiro:
-                    linha.emplace_back(static_cast<qlonglong>(xbase::numberValue(registro, f)));
+                    linha.emplace_back(
+                        static_cast<qlonglong>(xbase::integerValue(registro, f, tabela.viewRecno(p), tabela.path())));
                     break;
                 case Tipo::Real:
                     linha.emplace_back(xbase::numberValue(registro, f));

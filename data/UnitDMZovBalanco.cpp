@@ -14,8 +14,10 @@
 #include "data/Instantaneos.h"
 #include "data/NomeComputador.h"
 #include "data/OrdensIndice.h"
+#include "data/OrigemIndices.h"
 #include "data/ServicoMensagens.h"
 #include "data/Texto1252.h"
+#include "xbase/atomic_file.h"
 #include "xbase/ntx_reader.h"
 
 TDataModuleZovBalanco* DataModuleZovBalanco = nullptr;
@@ -27,16 +29,16 @@ using Tipo = ConjuntoDadosMemoria::Tipo;
 
 QString textoDoErro(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
-// An index file is attached only when its header and tree are sound and it was made from the
-// set's own key and condition; anything else is built again.
-bool indiceUtilizavel(const std::string& caminho, const DefinicaoIndice& definicao) {
+// An index file is attached only when its header and tree are sound, it was made from the set's
+// own key and condition and every record it names lies in the table; anything else is built again.
+bool indiceUtilizavel(const std::string& caminho, const DefinicaoIndice& definicao, uint32_t registrosTabela) {
     try {
         xbase::NtxReader leitor(caminho);
         if (leitor.header().keyExpression != definicao.chave || leitor.header().forExpression != definicao.condicao)
             return false;
         std::vector<uint32_t> registros;
         std::vector<const char*> chaves;
-        leitor.readAll(registros, chaves);
+        leitor.readAll(registros, chaves, registrosTabela);
         return true;
     } catch (const xbase::Error&) {
         return false;
@@ -149,13 +151,14 @@ int TDataModuleZovBalanco::anexarOuConstruir(const std::vector<DefinicaoIndice>&
         return caminho(nomeArquivoIndice(prefixoIndice_.toStdString(), d.sufixo).c_str()).toStdString();
     };
     const DefinicaoIndice& definicao = conjunto[posicao];
+    const uint32_t registros = ApolloTableZovBal->recCount();
     std::string arquivo = caminhoIndice(definicao);
-    if (!indiceUtilizavel(arquivo, definicao)) {
+    if (!indiceUtilizavel(arquivo, definicao, registros)) {
         // Everything still missing from here on is built in one scan of the table.
         std::vector<xbase::IndexRequest> pedidos;
         for (size_t i = posicao; i < conjunto.size(); ++i) {
             std::string outro = caminhoIndice(conjunto[i]);
-            if (i == posicao || !indiceUtilizavel(outro, conjunto[i]))
+            if (i == posicao || !indiceUtilizavel(outro, conjunto[i], registros))
                 pedidos.push_back({outro, conjunto[i].chave, conjunto[i].condicao});
         }
         ApolloTableZovBal->writeIndexes(pedidos);
@@ -181,14 +184,16 @@ bool TDataModuleZovBalanco::TabelasOpen() {
         ApolloTableCPT = std::make_unique<xbase::Table>(caminho("CPT.DBF").toStdString());
         AvancarProgresso(11);
 
-        ApolloTableZovBal = std::make_unique<xbase::Table>(caminho("ZOVPRECO.DBF").toStdString());
+        const std::string tabelaProdutos = caminho("ZOVPRECO.DBF").toStdString();
+        ApolloTableZovBal = std::make_unique<xbase::Table>(tabelaProdutos);
         AvancarProgresso(11);
         const int edicao = edicao_.NumeroEdicaoAtual;
         const std::vector<DefinicaoIndice> conjunto = definicoesIndices(edicao);
-        anexarOuConstruir({conjunto.front()}, 0);
 
+        // The set is built only from a table that passed its checks: an index made from a
+        // misread table would be reused by the next start.
         AvancarProgresso(11);
-        const long long maiorEdicao = static_cast<long long>(ApolloTableZovBal->maxOf("EDICAO"));
+        const int64_t maiorEdicao = ApolloTableZovBal->maxOf("EDICAO");
         if (maiorEdicao != edicao && maiorEdicao != edicao + 1LL) {
             FecharAguarde();
             mensagens().mensagem("ATENÇÃO!!! Erro de inconsistência na configuração da Edição: " +
@@ -206,11 +211,28 @@ bool TDataModuleZovBalanco::TabelasOpen() {
         CompletarProgresso();
         ZerarProgresso();
 
+        // Builds that were killed leave their temporary files: those of this machine's set are
+        // removed (by the index prefix, which a machine without a name still makes its own).
+        // A set made from another table (a catalogue copied over this one) is built again as a
+        // whole, in one scan.
+        xbase::removeStaleTemporaries(pastaDados_.toStdString(), prefixoIndice_.toStdString());
+        const std::string origem = caminhoOrigemIndices(pastaDados_.toStdString(), prefixoIndice_.toStdString());
+        if (!origemIndicesConfere(origem, tabelaProdutos)) {
+            std::vector<xbase::IndexRequest> pedidos;
+            for (const DefinicaoIndice& d : conjunto)
+                pedidos.push_back({caminho(QString::fromStdString(nomeArquivoIndice(prefixoIndice_.toStdString(), d.sufixo)))
+                                       .toStdString(),
+                                   d.chave, d.condicao});
+            ApolloTableZovBal->writeIndexes(pedidos);
+        }
+        anexarOuConstruir({conjunto.front()}, 0);
         const std::vector<DefinicaoIndice> restantes(conjunto.begin() + 1, conjunto.end());
         for (size_t i = 0; i < restantes.size(); ++i) {
             AvancarProgresso(22);
             anexarOuConstruir(restantes, i);
         }
+
+        gravarOrigemIndices(origem, tabelaProdutos);
 
         ApolloTableZovBal->setAfterMove([this] { ApolloTableZovBalAfterScroll(); });
         ApolloTableZovBal->setOrder(ordem(ordem::Descricao));
@@ -246,6 +268,26 @@ void TDataModuleZovBalanco::AbrirConfiguracao() {
 }
 
 void TDataModuleZovBalanco::FecharConfiguracao() { ClientDataSetConfig.fechar(); }
+
+bool TDataModuleZovBalanco::CatalogoAlterado() const {
+    for (const auto* tabela : {&ApolloTableZovBal, &ApolloTablePrincipioAtivo, &ApolloTableLaboratorio, &ApolloTableCP,
+                               &ApolloTableCPT, &ApolloTableZovBalRelatorio})
+        if (*tabela && (*tabela)->changedOnDisk()) return true;
+    return false;
+}
+
+bool TDataModuleZovBalanco::VerificarCatalogoIntacto() {
+    if (catalogoAlteradoAvisado_) return false;
+    if (!CatalogoAlterado()) return true;
+    catalogoAlteradoAvisado_ = true;
+    // The tables stay open until the end: the windows still point into them, and a read of a
+    // vanished page only finds zeros.
+    mensagens().mensagem(
+        "Os arquivos do catálogo de preços foram substituídos enquanto o programa estava aberto.\n"
+        "O sistema será finalizado. Abra o programa novamente para usar o catálogo novo.");
+    mensagens().solicitarEncerramento();
+    return false;
+}
 
 void TDataModuleZovBalanco::ApolloTableZovBalAfterScroll() {
     for (const auto& ouvinte : ouvintesMovimento) ouvinte();

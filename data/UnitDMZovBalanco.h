@@ -52,6 +52,14 @@ public:
     // The path of a table of the data folder, its name matched without regard to case.
     QString caminho(const QString& nomeTabela) const;
 
+    // True when a table of the catalogue was replaced or rewritten on disk since it was opened
+    // (another computer copied a new catalogue into the shared folder), or part of it vanished
+    // under a read.
+    bool CatalogoAlterado() const;
+    // Called before each user action: when the catalogue changed, says so once, asks the user to
+    // start the program again and requests its end; false then (and on every later call).
+    bool VerificarCatalogoIntacto();
+
     // Moves of the product table refresh the product detail while this is set.
     bool ExecutarAtualizarProdutos = false;
     // What a move of the product table refreshes (the product detail, once it exists).
@@ -81,6 +89,7 @@ private:
     QString prefixoIndice_;
     ValoresEdicao edicao_;
     std::map<QString, int> ordens_;
+    bool catalogoAlteradoAvisado_ = false;
 };
 
 // The single instance while it exists.

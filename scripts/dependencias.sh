@@ -8,6 +8,7 @@ pacotes=(
   libgtest-dev
   fonts-liberation xvfb xauth
   python3-dbfread libdbd-xbase-perl
+  clang-14 libclang-rt-14-dev
 )
 
 faltando=()

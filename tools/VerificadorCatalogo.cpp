@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <memory>
-#include <regex>
 
 #include "data/Crypt.h"
 #include "data/EdicaoAtual.h"
@@ -30,6 +29,23 @@ const std::vector<TabelaEsperada> kTabelas = {
 
 // How many problems of one kind are listed before the rest is only counted.
 constexpr size_t kProblemasListados = 50;
+
+// A deciphered price: an optional '-', digits, and optionally a comma and more digits. Checked
+// in one pass, whatever its length.
+bool numeroComVirgula(std::string_view texto) {
+    size_t i = texto.starts_with('-') ? 1 : 0;
+    auto digitos = [&] {
+        size_t inicio = i;
+        while (i < texto.size() && texto[i] >= '0' && texto[i] <= '9') ++i;
+        return i > inicio;
+    };
+    if (!digitos()) return false;
+    if (i < texto.size() && texto[i] == ',') {
+        ++i;
+        if (!digitos()) return false;
+    }
+    return i == texto.size();
+}
 
 }  // namespace
 
@@ -78,7 +94,6 @@ ResultadoVerificacao verificarCatalogo(const std::string& pasta) {
         }
     }
 
-    static const std::regex numeroComVirgula("^-?[0-9]+(,[0-9]+)?$");
     size_t ruins = 0, listados = 0;
     for (uint32_t recno = 1; recno <= produtos->recCount(); ++recno) {
         const uint8_t* registro = produtos->record(recno);
@@ -90,13 +105,13 @@ ResultadoVerificacao verificarCatalogo(const std::string& pasta) {
             bool ok = true;
             try {
                 claro = Crypt("D", cifrado);
-                ok = std::regex_match(claro, numeroComVirgula);
+                ok = numeroComVirgula(claro);
             } catch (const std::exception&) {
                 ok = false;
             }
             if (!ok && ++ruins <= kProblemasListados)
                 r.problemas.push_back("ZOVPRECO.DBF registro " + std::to_string(recno) + ": " + campo +
-                                      " não decifra para um número (" + claro + ")");
+                                      " não decifra para um número (" + xbase::excerpt(claro) + ")");
         }
     }
     if (ruins > kProblemasListados)
@@ -104,7 +119,13 @@ ResultadoVerificacao verificarCatalogo(const std::string& pasta) {
     r.resumo.push_back(std::to_string(listados) + " produtos listáveis, " + std::to_string(camposPreco.size()) +
                        " campos de preço cada");
 
-    long long maior = static_cast<long long>(produtos->maxOf("EDICAO"));
+    int64_t maior = 0;
+    try {
+        maior = produtos->maxOf("EDICAO");
+    } catch (const std::exception& e) {
+        r.problemas.push_back(std::string("ZOVPRECO.DBF: ") + e.what());
+        return r;
+    }
     r.resumo.push_back("maior edição no catálogo: " + std::to_string(maior));
     if (maior != numero && maior != numero + 1LL)
         r.problemas.push_back("a maior edição do catálogo (" + std::to_string(maior) +

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "xbase/error.h"
+#include "xbase/mapping_guard.h"
 
 namespace xbase {
 
@@ -128,15 +129,25 @@ bool sameStructure(const Layout& a, const Layout& b) {
     return true;
 }
 
-// Records that really are in a file of `size` bytes: a truncated file must never make us read
-// past its end, and the trailing 0x1A is shorter than any record.
-uint32_t usableCount(uint32_t headerCount, uint64_t size, uint16_t headerLen, uint16_t recordLen) {
-    if (size <= headerLen) return 0;
-    uint64_t physical = (size - headerLen) / recordLen;
-    return uint32_t(std::min<uint64_t>(headerCount, physical));
+// The records a file of `size` bytes holds, which must be what its header declares: then at most
+// the end-of-file byte. Whole records beyond those are appends whose header update has not landed
+// yet (or was killed before it did): one for a reader, any number for a writer of the table,
+// which waits for them under the lock. They are not counted.
+uint32_t checkedCount(const std::string& path, uint32_t headerCount, uint64_t size, uint16_t headerLen,
+                      uint16_t recordLen, bool writer) {
+    const uint64_t declared = uint64_t(headerLen) + uint64_t(headerCount) * recordLen;
+    const uint64_t whole = size <= headerLen ? 0 : (size - headerLen) / recordLen;
+    const std::string says = "o cabeçalho declara " + std::to_string(headerCount) + " registros, o arquivo tem ";
+    if (size < declared) damaged(path, "truncada: " + says + std::to_string(whole));
+    const uint64_t extra = size - declared;
+    const bool appending = writer ? extra % recordLen <= 1 : (extra == recordLen || extra == recordLen + 1u);
+    if (extra > 1 && !appending) damaged(path, says + std::to_string(whole));
+    return headerCount;
 }
 
-Layout parseLayout(const std::string& path, const uint8_t* data, uint64_t size) {
+// `headerCount` is the header's record count as read before `size` was taken: writers grow the
+// file before they count a new record, so the size then never falls short of the count.
+Layout parseLayout(const std::string& path, const uint8_t* data, uint64_t size, uint32_t headerCount, bool writer) {
     if (size < 32) damaged(path, "arquivo menor que o cabeçalho");
     Layout l;
     l.version = data[0];
@@ -198,7 +209,7 @@ Layout parseLayout(const std::string& path, const uint8_t* data, uint64_t size) 
     if (offset != l.recordLen)
         damaged(path, "tamanho de registro " + std::to_string(l.recordLen) + " não confere com os campos (" +
                           std::to_string(offset) + ")");
-    l.count = usableCount(get32(data + 4), size, l.headerLen, l.recordLen);
+    l.count = checkedCount(path, headerCount, size, l.headerLen, l.recordLen, writer);
     return l;
 }
 
@@ -278,9 +289,14 @@ struct DbfFile::Impl {
     int fd = -1;
     const uint8_t* map = nullptr;
     size_t mapLen = 0;
+    MappingGuard guard;
+    Records* records = nullptr;  // the owner's copy, kept in step by load()
+    // The file as last loaded, to tell when another program replaced or rewrote it.
+    struct stat seen {};
     Layout layout;
 
     ~Impl() {
+        guard = MappingGuard();
         if (map != nullptr) ::munmap(const_cast<uint8_t*>(map), mapLen);
         if (fd >= 0) ::close(fd);
     }
@@ -288,6 +304,8 @@ struct DbfFile::Impl {
     // Maps the file as it is now and reads its header. With `expected`, the table must still
     // have that structure (another program may have recreated it under us).
     void load(const Layout* expected) {
+        uint8_t header[32];
+        if (!preadAll(fd, header, sizeof header, 0)) damaged(path, "arquivo menor que o cabeçalho");
         struct stat st;
         if (::fstat(fd, &st) != 0) systemFailure("Não foi possível ler", path, errno);
         const uint64_t size = uint64_t(st.st_size);
@@ -305,7 +323,7 @@ struct DbfFile::Impl {
         }
         Layout l;
         try {
-            l = parseLayout(path, m, size);
+            l = parseLayout(path, m, size, get32(header + 4), mode == Mode::ReadWrite);
             if (expected != nullptr && !sameStructure(l, *expected))
                 damaged(path, "estrutura alterada por outro programa");
         } catch (...) {
@@ -313,11 +331,15 @@ struct DbfFile::Impl {
             throw;
         }
         if (fresh) {
+            guard = MappingGuard();
             if (map != nullptr) ::munmap(const_cast<uint8_t*>(map), mapLen);
             map = m;
             mapLen = len;
+            guard = MappingGuard(map, mapLen);
         }
         layout = std::move(l);
+        seen = st;
+        *records = Records{map + layout.headerLen, layout.count, layout.recordLen};
     }
 
     void requireWritable() const {
@@ -331,7 +353,7 @@ struct DbfFile::Impl {
         if (::fstat(fd, &st) != 0) systemFailure("Não foi possível ler", path, errno);
         if (get16(header + 8) != layout.headerLen || get16(header + 10) != layout.recordLen)
             damaged(path, "estrutura alterada por outro programa");
-        return usableCount(get32(header + 4), uint64_t(st.st_size), layout.headerLen, layout.recordLen);
+        return checkedCount(path, get32(header + 4), uint64_t(st.st_size), layout.headerLen, layout.recordLen, true);
     }
 
     void writeHeader(uint8_t* header, uint32_t count) {
@@ -342,10 +364,13 @@ struct DbfFile::Impl {
 };
 
 DbfFile::DbfFile(const std::string& path, Mode mode) : impl_(new Impl) {
+    impl_->records = &records_;
     impl_->path = path;
     impl_->mode = mode;
     try {
-        int flags = (mode == Mode::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+        // Non-blocking, so that a FIFO or a device of the table's name is refused below instead of
+        // hanging the open; on a regular file the flag changes nothing.
+        int flags = (mode == Mode::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
         impl_->fd = ::open(path.c_str(), flags);
         if (impl_->fd < 0) {
             if (errno == ENOENT) throw Error("Arquivo não encontrado: " + path);
@@ -371,9 +396,9 @@ int DbfFile::fieldIndex(std::string_view name) const { return findField(impl_->l
 uint32_t DbfFile::recordCount() const { return impl_->layout.count; }
 uint16_t DbfFile::recordLength() const { return impl_->layout.recordLen; }
 
-const uint8_t* DbfFile::record(uint32_t recno) const {
-    const Layout& l = impl_->layout;
-    return impl_->map + l.headerLen + size_t(recno - 1) * l.recordLen;
+void DbfFile::outOfRange(uint32_t recno) const {
+    throw Error("Registro " + std::to_string(recno) + " fora da tabela " + impl_->path + " (" +
+                std::to_string(records_.count) + " registros)");
 }
 
 bool DbfFile::isDeleted(uint32_t recno) const { return record(recno)[0] == '*'; }
@@ -444,6 +469,15 @@ void DbfFile::writeFirstRecord(const std::function<void(uint8_t*)>& change) {
 }
 
 void DbfFile::refresh() { impl_->load(&impl_->layout); }
+
+bool DbfFile::changedOnDisk() const {
+    const Impl& d = *impl_;
+    if (d.guard.lost()) return true;
+    struct stat now;
+    if (::stat(d.path.c_str(), &now) != 0) return true;
+    return now.st_dev != d.seen.st_dev || now.st_ino != d.seen.st_ino || now.st_size != d.seen.st_size ||
+           now.st_mtim.tv_sec != d.seen.st_mtim.tv_sec || now.st_mtim.tv_nsec != d.seen.st_mtim.tv_nsec;
+}
 
 // ---------------------------------------------------------------------------------------------
 

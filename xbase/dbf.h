@@ -25,13 +25,14 @@ std::string resolvePath(const std::string& folder, const std::string& name);
 // ReadOnly maps the file and never locks, so any number of processes may read it at once.
 // ReadWrite writes under an exclusive fcntl lock on byte 1,000,000,000 (Clipper's header lock),
 // so our writers exclude each other and Clipper-style programs appending to the same table.
-// The record count is never more than the whole records in the file, so a truncated table
-// shows what it still has.
+// A file whose size disagrees with the record count of its header is refused: a truncated
+// table is damaged, not shorter.
 class DbfFile {
 public:
     enum class Mode { ReadOnly, ReadWrite };
 
-    // Throws Error naming the file when it is missing, truncated or not a DBF table.
+    // Throws Error naming the file when it is missing, truncated, not a regular file or not a
+    // DBF table.
     explicit DbfFile(const std::string& path, Mode mode = Mode::ReadOnly);
     ~DbfFile();
     DbfFile(const DbfFile&) = delete;
@@ -45,8 +46,13 @@ public:
     uint32_t recordCount() const;
     uint16_t recordLength() const;
 
-    // REQUIRES: 1 <= recno <= recordCount(). Valid until the next write or refresh().
-    const uint8_t* record(uint32_t recno) const;
+    // Valid until the next write or refresh(). Throws Error naming the file when recno is not
+    // within 1..recordCount(). Inline: scans call it for every record.
+    const uint8_t* record(uint32_t recno) const {
+        if (recno - 1 >= records_.count) [[unlikely]]
+            outOfRange(recno);
+        return records_.first + size_t(recno - 1) * records_.length;
+    }
     bool isDeleted(uint32_t recno) const;
     // A blank record of this layout: all bytes blank, deletion flag included.
     std::vector<uint8_t> blankRecord() const;
@@ -62,10 +68,23 @@ public:
 
     // Re-reads the header and the mapping, to see records other processes appended.
     void refresh();
+    // True when the file on disk is no longer the one loaded (another inode, size or time), or
+    // a read found part of it gone (see MappingGuard): its records can no longer be trusted.
+    bool changedOnDisk() const;
+
+    // Where the records lie in the mapping as last loaded.
+    struct Records {
+        const uint8_t* first = nullptr;
+        uint32_t count = 0;
+        uint16_t length = 0;
+    };
 
 private:
+    [[noreturn]] void outOfRange(uint32_t recno) const;
+
     struct Impl;
     Impl* impl_;
+    Records records_;
 };
 
 // Writes a new table from scratch, records streamed in order. finish() writes the final header

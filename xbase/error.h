@@ -1,5 +1,7 @@
 #pragma once
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace xbase {
 
@@ -8,5 +10,12 @@ class Error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Input quoted in a message, cut so that one line still carries it (a filter may be 100 KB).
+inline std::string excerpt(std::string_view text) {
+    constexpr size_t kLongest = 80;
+    if (text.size() <= kLongest) return std::string(text);
+    return std::string(text.substr(0, kLongest)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
 
 }  // namespace xbase

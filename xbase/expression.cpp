@@ -31,8 +31,9 @@ public:
     virtual bool constant() const { return false; }
 
     const ValueType type;
-    int width;     // numeric: the width STR() uses by default
-    int decimals;  // numeric: the decimals STR() uses by default
+    int width;       // numeric: the width STR() uses by default
+    int decimals;    // numeric: the decimals STR() uses by default
+    int height = 1;  // levels of nodes below and including this one: evaluation recurses as deep
 };
 
 using NodePtr = std::unique_ptr<Node>;
@@ -134,37 +135,44 @@ private:
 
 // --- operators ---------------------------------------------------------------------------------
 
-// a + b + c ... on text, flattened so a whole key is built in one buffer.
-class Concat : public Node {
+// a + b - c ... on text, flattened so that a whole key is built in one buffer and a chain costs
+// its length. '-' moves the trailing blanks of its left operand to the end of the result; such
+// blanks are only counted, and written when text follows them.
+class TextSum : public Node {
 public:
-    Concat() : Node(ValueType::Character) {}
-    void add(NodePtr part) { parts_.push_back(std::move(part)); }
+    explicit TextSum(NodePtr first) : Node(ValueType::Character) { parts_.push_back({std::move(first), true}); }
+    void add(bool plus, NodePtr part) {
+        if (!plus) minus_ = true;
+        parts_.push_back({std::move(part), plus});
+    }
     std::string_view text(Row row) override {
         buffer_.clear();
-        for (auto& p : parts_) buffer_.append(p->text(row));
+        if (!minus_) {
+            for (auto& p : parts_) buffer_.append(p.node->text(row));
+            return buffer_;
+        }
+        size_t blanks = 0;  // trailing blanks of the result so far, not yet in the buffer
+        for (auto& p : parts_) {
+            std::string_view s = p.node->text(row);
+            std::string_view head = trimRightSpaces(s);
+            if (p.plus && !head.empty()) {
+                buffer_.append(blanks, ' ');
+                blanks = 0;
+            }
+            buffer_.append(head);
+            blanks += s.size() - head.size();
+        }
+        buffer_.append(blanks, ' ');
         return buffer_;
     }
 
 private:
-    std::vector<NodePtr> parts_;
-    std::string buffer_;
-};
-
-// a - b on text: a's trailing blanks move to the end of the result.
-class TextMinus : public Node {
-public:
-    TextMinus(NodePtr l, NodePtr r) : Node(ValueType::Character), l_(std::move(l)), r_(std::move(r)) {}
-    std::string_view text(Row row) override {
-        std::string_view a = l_->text(row);
-        std::string_view head = trimRightSpaces(a);
-        buffer_.assign(head);
-        buffer_.append(r_->text(row));
-        buffer_.append(a.size() - head.size(), ' ');
-        return buffer_;
-    }
-
-private:
-    NodePtr l_, r_;
+    struct Part {
+        NodePtr node;
+        bool plus;
+    };
+    std::vector<Part> parts_;
+    bool minus_ = false;
     std::string buffer_;
 };
 
@@ -193,7 +201,7 @@ private:
 
 class Negate : public Node {
 public:
-    explicit Negate(NodePtr v) : Node(ValueType::Numeric, v->width, v->decimals), v_(std::move(v)) {}
+    Negate(NodePtr v, int width) : Node(ValueType::Numeric, width, v->decimals), v_(std::move(v)) {}
     double number(Row row) override { return -v_->number(row); }
 
 private:
@@ -478,9 +486,27 @@ public:
 
 private:
     static constexpr int kMaxDepth = 200;
+    // Evaluation recurses once per level of the tree, and a chain like 1+1+...+1 is as deep as it
+    // is long; the limit keeps that far from the stack's end.
+    static constexpr int kMaxHeight = 1000;
+
+    // The height of a node over these children; fails when the tree would grow too deep.
+    int levelAbove(std::initializer_list<const Node*> children) const {
+        int h = 0;
+        for (const Node* c : children) h = std::max(h, c->height);
+        if (h >= kMaxHeight) fail("expressão com mais de " + std::to_string(kMaxHeight) + " níveis de operadores");
+        return h + 1;
+    }
+
+    template <class T, class... Args>
+    static NodePtr make(int height, Args&&... args) {
+        NodePtr n = std::make_unique<T>(std::forward<Args>(args)...);
+        n->height = height;
+        return n;
+    }
 
     [[noreturn]] void fail(const std::string& fault) const {
-        throw ExpressionError("Expressão inválida \"" + std::string(src_) + "\": " + fault);
+        throw ExpressionError("Expressão inválida \"" + excerpt(src_) + "\": " + fault);
     }
 
     [[noreturn]] void unexpected() const {
@@ -640,7 +666,7 @@ private:
             NodePtr r = parseAnd();
             expectLogical(*l, ".OR.");
             expectLogical(*r, ".OR.");
-            l = std::make_unique<Or>(std::move(l), std::move(r));
+            l = make<Or>(levelAbove({l.get(), r.get()}), std::move(l), std::move(r));
         }
         return l;
     }
@@ -652,7 +678,7 @@ private:
             NodePtr r = parseNot();
             expectLogical(*l, ".AND.");
             expectLogical(*r, ".AND.");
-            l = std::make_unique<And>(std::move(l), std::move(r));
+            l = make<And>(levelAbove({l.get(), r.get()}), std::move(l), std::move(r));
         }
         return l;
     }
@@ -665,7 +691,7 @@ private:
         advance();
         NodePtr v = parseNot();
         if (v->type != ValueType::Logical) fail("tipo incompatível no operador " + upperCase(op));
-        return std::make_unique<Not>(std::move(v));
+        return make<Not>(levelAbove({v.get()}), std::move(v));
     }
 
     NodePtr parseRelational() {
@@ -684,7 +710,7 @@ private:
                     advance();
                     NodePtr r = parseAdditive();
                     if (l->type != ValueType::Character || r->type != ValueType::Character) mismatch("$");
-                    l = std::make_unique<Contains>(std::move(l), std::move(r));
+                    l = make<Contains>(levelAbove({l.get(), r.get()}), std::move(l), std::move(r));
                     continue;
                 }
                 default: return l;
@@ -693,11 +719,12 @@ private:
             advance();
             NodePtr r = parseAdditive();
             if (l->type != r->type) mismatch(symbol);
+            const int h = levelAbove({l.get(), r.get()});
             switch (l->type) {
                 case ValueType::Character:
-                case ValueType::Date: l = std::make_unique<CompareText>(op, std::move(l), std::move(r)); break;
-                case ValueType::Numeric: l = std::make_unique<CompareNumber>(op, std::move(l), std::move(r)); break;
-                case ValueType::Logical: l = std::make_unique<CompareLogical>(op, std::move(l), std::move(r)); break;
+                case ValueType::Date: l = make<CompareText>(h, op, std::move(l), std::move(r)); break;
+                case ValueType::Numeric: l = make<CompareNumber>(h, op, std::move(l), std::move(r)); break;
+                case ValueType::Logical: l = make<CompareLogical>(h, op, std::move(l), std::move(r)); break;
             }
         }
     }
@@ -713,15 +740,16 @@ private:
                 l = arithmetic(plus ? ArithOp::Add : ArithOp::Sub, std::move(l), std::move(r));
             } else if (l->type != ValueType::Character) {
                 mismatch(plus ? "+" : "-");
-            } else if (!plus) {
-                l = std::make_unique<TextMinus>(std::move(l), std::move(r));
-            } else if (auto* sum = dynamic_cast<Concat*>(l.get())) {
-                sum->add(std::move(r));  // (a + b) + c: one buffer for the whole sum
             } else {
-                auto joined = std::make_unique<Concat>();
-                joined->add(std::move(l));
-                joined->add(std::move(r));
-                l = std::move(joined);
+                // (a + b) - c: one node and one buffer for the whole chain.
+                auto* sum = dynamic_cast<TextSum*>(l.get());
+                if (sum == nullptr) {
+                    const int h = levelAbove({l.get()});
+                    l = make<TextSum>(h, std::move(l));
+                    sum = static_cast<TextSum*>(l.get());
+                }
+                sum->height = std::max(sum->height, levelAbove({r.get()}));
+                sum->add(plus, std::move(r));
             }
         }
         return l;
@@ -739,11 +767,35 @@ private:
         return l;
     }
 
-    static NodePtr arithmetic(ArithOp op, NodePtr l, NodePtr r) {
+    // The width and decimals STR() gives a result, as in Clipper: + and - keep the larger
+    // decimals, * adds them, / takes SET DECIMALS' default of 2; a product or a quotient has the
+    // ten integer digits of a computed number, or its operands' when they have more.
+    NodePtr arithmetic(ArithOp op, NodePtr l, NodePtr r) const {
         auto integerPart = [](const Node& n) { return n.width - (n.decimals > 0 ? n.decimals + 1 : 0); };
-        int decimals = std::max(l->decimals, r->decimals);
-        int width = std::max(integerPart(*l), integerPart(*r)) + (decimals > 0 ? decimals + 1 : 0);
-        return std::make_unique<Arithmetic>(op, std::move(l), std::move(r), width, decimals);
+        int decimals = 0, integers = 0;
+        switch (op) {
+            case ArithOp::Add:
+            case ArithOp::Sub:
+                decimals = std::max(l->decimals, r->decimals);
+                integers = std::max(integerPart(*l), integerPart(*r));
+                break;
+            case ArithOp::Mul:
+                decimals = l->decimals + r->decimals;
+                integers = std::max({10, integerPart(*l), integerPart(*r)});
+                break;
+            case ArithOp::Div:
+                decimals = 2;
+                integers = std::max(10, integerPart(*l) + r->decimals);
+                break;
+        }
+        const int width = withDecimals(integers, decimals);
+        return make<Arithmetic>(levelAbove({l.get(), r.get()}), op, std::move(l), std::move(r), width, decimals);
+    }
+
+    // A width of `integers` digits before the point (the sign among them) and `decimals` after.
+    // Kept within what STR() lays out, so that chains of products cannot overflow it.
+    static int withDecimals(int integers, int decimals) {
+        return std::min(integers + (decimals > 0 ? decimals + 1 : 0), Str::kMaxWidth);
     }
 
     NodePtr parseUnary() {
@@ -754,7 +806,11 @@ private:
         NodePtr v = parseUnary();
         if (v->type != ValueType::Numeric) mismatch(minus ? "-" : "+");
         if (!minus) return v;
-        return std::make_unique<Negate>(std::move(v));
+        // The sign needs a place of its own: a computed number's ten integer digits at least.
+        const int integers = std::max(10, v->width - (v->decimals > 0 ? v->decimals + 1 : 0) + 1);
+        const int width = withDecimals(integers, v->decimals);
+        const int h = levelAbove({v.get()});
+        return make<Negate>(h, std::move(v), width);
     }
 
     NodePtr parsePrimary() {
@@ -831,7 +887,11 @@ private:
             }
         }
         expect(Tok::RParen, ")");
-        return makeCall(name, std::move(args));
+        int h = 1;
+        for (const NodePtr& a : args) h = std::max(h, levelAbove({a.get()}));
+        NodePtr call = makeCall(name, std::move(args));
+        call->height = h;
+        return call;
     }
 
     void checkArgs(const std::string& name, const std::vector<NodePtr>& args,

@@ -25,6 +25,16 @@ std::string_view trimmedText(const uint8_t* record, const FieldDef& f) {
 
 double numberValue(const uint8_t* record, const FieldDef& f) { return parseNumber(rawField(record, f)); }
 
+int64_t integerValue(const uint8_t* record, const FieldDef& f, uint32_t recno, const std::string& path) {
+    const double v = numberValue(record, f);
+    // 2^63 is exact as a double; every double below it converts without overflow.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!(v >= -kLimit && v < kLimit))
+        throw Error("Valor fora do intervalo no campo " + f.name + ", registro " + std::to_string(recno) + " de " +
+                    path + ": " + excerpt(trimmedText(record, f)));
+    return static_cast<int64_t>(v);
+}
+
 void setText(uint8_t* record, const FieldDef& f, std::string_view text) {
     size_t n = std::min<size_t>(text.size(), f.width);
     if (n) std::memcpy(record + f.offset, text.data(), n);

@@ -28,6 +28,9 @@ std::string_view trimmedText(const uint8_t* record, const FieldDef& f);
 
 // An N or F field's value under the xBase reading rules (blank or garbage reads as 0).
 double numberValue(const uint8_t* record, const FieldDef& f);
+// The same value with its fraction dropped. Throws Error naming the field, the record number and
+// the file when it lies outside the 64-bit integers (a 20-digit field can hold such a value).
+int64_t integerValue(const uint8_t* record, const FieldDef& f, uint32_t recno, const std::string& path);
 
 // Writers' helpers on a record buffer of the table's record length.
 // Text is cut to the width or padded with blanks.

@@ -53,7 +53,7 @@ struct KeyColumn {
         size_t longest = std::max<size_t>(1, blankLength);
         for (uint32_t r = 0; r < count; ++r) longest = std::max<size_t>(longest, offsets[r + 1] - offsets[r]);
         if (longest > ntx::kMaxKeySize)
-            throw Error("Chave de índice longa demais (" + std::to_string(longest) + " bytes): " + expression.text());
+            throw Error("Chave de índice longa demais (" + std::to_string(longest) + " bytes): " + excerpt(expression.text()));
         keySize = static_cast<uint16_t>(longest);
         keyDecimals = expression.type() == ValueType::Numeric ? static_cast<uint16_t>(expression.decimals()) : 0;
         keys.assign(size_t(count) * keySize, ' ');
@@ -138,7 +138,7 @@ void buildIndexFiles(const DbfFile& file, const std::vector<IndexRequest>& reque
             if (newCondition) {
                 auto e = std::make_unique<Expression>(r.forExpression, fields);
                 if (e->type() != ValueType::Logical)
-                    throw ExpressionError("Condição de índice não lógica: \"" + r.forExpression + "\"");
+                    throw ExpressionError("Condição de índice não lógica: \"" + excerpt(r.forExpression) + "\"");
                 conditions.push_back(std::move(e));
             }
             c = static_cast<long>(it->second);

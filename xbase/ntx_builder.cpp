@@ -1,16 +1,12 @@
 #include "xbase/ntx_builder.h"
 
+#include "xbase/atomic_file.h"
 #include "xbase/error.h"
 #include "xbase/ntx_format.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
-#include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -354,59 +350,6 @@ void checkExpression(const std::string& path, const std::string& text, const cha
                     std::to_string(ntx::kExpressionSize - 1) + " caracteres)");
     if (text.find('\0') != std::string::npos)
         throw Error(std::string(what) + " inválida para o índice " + path + " (contém byte nulo)");
-}
-
-[[noreturn]] void failWrite(const std::string& path, int err) {
-    throw Error("Não foi possível gravar o índice " + path + ": " + std::strerror(err));
-}
-
-// Creates a fresh temporary file next to `path`; fills `tempPath`.
-int createTemp(const std::string& path, std::string& tempPath) {
-    static std::atomic<uint64_t> counter{0};
-    const uint64_t seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const uint64_t tag = (seed ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull)) & 0xFFFFFFFFull;
-        tempPath = path + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(tag);
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return fd;
-        if (errno != EEXIST) failWrite(path, errno);
-    }
-    failWrite(path, EEXIST);
-}
-
-void writeAll(int fd, const char* data, size_t size, const std::string& path) {
-    while (size > 0) {
-        const ssize_t w = ::write(fd, data, size);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            failWrite(path, errno);
-        }
-        if (w == 0) failWrite(path, EIO);
-        data += w;
-        size -= static_cast<size_t>(w);
-    }
-}
-
-void writeFileAtomically(const std::string& path, const char* data, size_t size) {
-    std::string tempPath;
-    const int fd = createTemp(path, tempPath);
-    try {
-        writeAll(fd, data, size, path);
-    } catch (...) {
-        ::close(fd);
-        ::unlink(tempPath.c_str());
-        throw;
-    }
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tempPath.c_str());
-        failWrite(path, err);
-    }
-    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tempPath.c_str());
-        failWrite(path, err);
-    }
 }
 
 }  // namespace

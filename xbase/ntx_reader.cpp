@@ -1,6 +1,7 @@
 #include "xbase/ntx_reader.h"
 
 #include "xbase/error.h"
+#include "xbase/mapping_guard.h"
 #include "xbase/ntx_format.h"
 
 #include <fcntl.h>
@@ -27,6 +28,7 @@ struct NtxReader::Impl {
     std::string path;
     const unsigned char* data = nullptr;
     size_t size = 0;
+    MappingGuard guard;
     NtxHeader header;
 
     [[noreturn]] void damaged(const std::string& what) const {
@@ -71,13 +73,18 @@ struct NtxReader::Impl {
 NtxReader::NtxReader(const std::string& path) : impl_(new Impl) {
     impl_->path = path;
     try {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Non-blocking: a FIFO of the index's name is refused below instead of hanging the open.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) throw Error("Não foi possível abrir o índice " + path + ": " + std::strerror(errno));
         struct stat st {};
         if (::fstat(fd, &st) != 0) {
             const int err = errno;
             ::close(fd);
             throw Error("Não foi possível abrir o índice " + path + ": " + std::strerror(err));
+        }
+        if (!S_ISREG(st.st_mode)) {
+            ::close(fd);
+            throw Error("Não é um arquivo de índice: " + path);
         }
         impl_->size = static_cast<size_t>(st.st_size);
         if (impl_->size >= 2 * ntx::kPageSize && impl_->size % ntx::kPageSize == 0) {
@@ -86,11 +93,13 @@ NtxReader::NtxReader(const std::string& path) : impl_(new Impl) {
             ::close(fd);
             if (m == MAP_FAILED) throw Error("Não foi possível abrir o índice " + path + ": " + std::strerror(err));
             impl_->data = static_cast<const unsigned char*>(m);
+            impl_->guard = MappingGuard(m, impl_->size);
         } else {
             ::close(fd);
         }
         impl_->readHeader();
     } catch (...) {
+        impl_->guard = MappingGuard();
         if (impl_->data != nullptr) ::munmap(const_cast<unsigned char*>(impl_->data), impl_->size);
         delete impl_;
         throw;
@@ -98,13 +107,16 @@ NtxReader::NtxReader(const std::string& path) : impl_(new Impl) {
 }
 
 NtxReader::~NtxReader() {
+    impl_->guard = MappingGuard();
     if (impl_->data != nullptr) ::munmap(const_cast<unsigned char*>(impl_->data), impl_->size);
     delete impl_;
 }
 
 const NtxHeader& NtxReader::header() const { return impl_->header; }
 
-void NtxReader::readAll(std::vector<uint32_t>& recnos, std::vector<const char*>& keys) const {
+bool NtxReader::lost() const { return impl_->guard.lost(); }
+
+void NtxReader::readAll(std::vector<uint32_t>& recnos, std::vector<const char*>& keys, uint32_t recordCount) const {
     const Impl& f = *impl_;
     const unsigned char* const data = f.data;
     const uint32_t maxItems = f.header.maxItems;
@@ -137,7 +149,12 @@ void NtxReader::readAll(std::vector<uint32_t>& recnos, std::vector<const char*>&
         return page + off;
     };
     auto emit = [&](const unsigned char* s) {
-        recnos.push_back(get32(s + 4));
+        const uint32_t recno = get32(s + 4);
+        // An index of another table (a catalogue copied over this one) points past its end.
+        if (recno - 1 >= recordCount)
+            f.damaged("registro " + std::to_string(recno) + " fora da tabela de " + std::to_string(recordCount) +
+                      " registros");
+        recnos.push_back(recno);
         keys.push_back(reinterpret_cast<const char*>(s + 8));
     };
     // After a subtree is done its parent's separator follows in order.

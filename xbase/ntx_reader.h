@@ -17,7 +17,8 @@ struct NtxHeader {
     std::string forExpression;  // empty when the file has none
 };
 
-// An NTX file opened read-only (mapped, no lock). The header is validated on open.
+// An NTX file opened read-only (mapped, no lock). The header is validated on open; only a
+// regular file is opened.
 class NtxReader {
 public:
     // Throws Error naming the file when it is missing or its header is not a sound NTX header.
@@ -29,9 +30,11 @@ public:
     const NtxHeader& header() const;
     // All entries in index order: record numbers and pointers to their keys (keySize bytes each,
     // inside the mapping, valid while the reader lives). Throws Error on a damaged tree
-    // (offsets outside the file, bad counts, loops, leaves at different depths) and then leaves
-    // both vectors empty.
-    void readAll(std::vector<uint32_t>& recnos, std::vector<const char*>& keys) const;
+    // (offsets outside the file, bad counts, loops, leaves at different depths) or a record
+    // number outside 1..recordCount, and then leaves both vectors empty.
+    void readAll(std::vector<uint32_t>& recnos, std::vector<const char*>& keys, uint32_t recordCount) const;
+    // True once a read found part of the file gone (it was truncated under us).
+    bool lost() const;
 
 private:
     struct Impl;

@@ -47,9 +47,10 @@ struct Order {
     std::vector<uint32_t> recnos;
     std::vector<const char*> keys;
 
-    void load() {
+    // The engine never reads outside the table: an entry past its end fails here, naming the file.
+    void load(uint32_t recordCount) {
         if (loaded) return;
-        reader->readAll(recnos, keys);
+        reader->readAll(recnos, keys, recordCount);
         loaded = true;
     }
 };
@@ -142,7 +143,7 @@ struct Table::Impl {
     void rebuildView() {
         view.clear();
         if (!hasQuery) return;
-        if (Order* o = order()) o->load();
+        if (Order* o = order()) o->load(file.recordCount());
         uint32_t n = entryCount();
         for (uint32_t e = 0; e < n; ++e)
             if (queryMatch[entryRecno(e)]) view.push_back(e);
@@ -184,7 +185,7 @@ struct Table::Impl {
     };
 
     KeySearch searchKey(Order& o, const std::string& key, size_t length) {
-        o.load();
+        o.load(file.recordCount());
         auto keyLess = [&](const char* entryKey, const std::string& k) {
             return std::memcmp(entryKey, k.data(), length) < 0;
         };
@@ -350,7 +351,11 @@ std::string_view Table::fieldText(std::string_view name) const {
     return rec ? trimmedText(rec, f) : std::string_view{};
 }
 
-int64_t Table::fieldInt(std::string_view name) const { return static_cast<int64_t>(fieldDouble(name)); }
+int64_t Table::fieldInt(std::string_view name) const {
+    const FieldDef& f = impl_->field(name);
+    const uint8_t* rec = impl_->currentRecord();
+    return rec ? integerValue(rec, f, recNo(), path()) : 0;
+}
 
 double Table::fieldDouble(std::string_view name) const {
     const FieldDef& f = impl_->field(name);
@@ -391,9 +396,10 @@ const OrderInfo& Table::orderInfo(int order) const {
 
 void Table::setOrder(int order) {
     if (order < 0 || order > orderCount()) throw Error("Ordem inexistente: " + std::to_string(order));
+    // Loaded before anything changes: an index that fails leaves the previous order in place.
+    if (order > 0) impl_->orders[order - 1]->load(impl_->file.recordCount());
     uint32_t recno = recNo();
     impl_->current = order;
-    if (Order* o = impl_->order()) o->load();
     impl_->rebuildView();
     int64_t position = recno ? impl_->positionOfRecno(recno) : -1;
     if (position >= 0)
@@ -415,7 +421,7 @@ int Table::query(std::string_view expression) {
     } else {
         Expression condition(expression, d.file.fields());
         if (condition.type() != ValueType::Logical)
-            throw ExpressionError("Expressão \"" + std::string(expression) + "\" não é lógica");
+            throw ExpressionError("Expressão \"" + excerpt(expression) + "\" não é lógica");
         uint32_t n = d.file.recordCount();
         std::vector<uint8_t> match(size_t(n) + 1, 0);
         for (uint32_t r = 1; r <= n; ++r) {
@@ -454,16 +460,24 @@ void Table::copyFile(const std::string& path) const {
     writer.finish();
 }
 
-double Table::maxOf(std::string_view fieldName) const {
+int64_t Table::maxOf(std::string_view fieldName) const {
     const FieldDef& f = impl_->field(fieldName);
     uint32_t n = impl_->file.recordCount();
     double best = 0;
+    uint32_t bestRecno = 0;
     for (uint32_t r = 1; r <= n; ++r) {
         if (r + kReadAhead <= n) __builtin_prefetch(impl_->file.record(r + kReadAhead) + f.offset);
         double v = numberValue(impl_->file.record(r), f);
-        if (r == 1 || v > best) best = v;
+        if (r == 1 || v > best) best = v, bestRecno = r;
     }
-    return best;
+    return bestRecno == 0 ? 0 : integerValue(impl_->file.record(bestRecno), f, bestRecno, path());
+}
+
+bool Table::changedOnDisk() const {
+    if (impl_->file.changedOnDisk()) return true;
+    for (const auto& o : impl_->orders)
+        if (o->reader->lost()) return true;
+    return false;
 }
 
 void Table::edit() {

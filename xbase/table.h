@@ -70,10 +70,12 @@ public:
     // Fields of the current record; blank when the view is empty. Unknown names throw Error.
     const FieldDef& field(std::string_view name) const;
     std::string_view fieldText(std::string_view name) const;  // without trailing blanks
+    // Throws Error naming the field and record when the value is no integer (see integerValue).
     int64_t fieldInt(std::string_view name) const;
     double fieldDouble(std::string_view name) const;
     const uint8_t* currentRecord() const;  // nullptr when the view is empty
-    // Any record of the file, without moving the cursor. REQUIRES: 1 <= recno <= recCount().
+    // Any record of the file, without moving the cursor. Throws Error naming the file when recno
+    // is not within 1..recCount().
     const uint8_t* record(uint32_t recno) const;
 
     // Orders. Both return the new order number (1, 2, ...). index() evaluates the key over the
@@ -120,8 +122,13 @@ public:
     // Writes a new table with this structure and the view's records in order; throws Error.
     void copyFile(const std::string& path) const;
 
-    // Highest value of a numeric field over every record of the file; 0 for an empty table.
-    double maxOf(std::string_view fieldName) const;
+    // Highest value of a numeric field over every record of the file, fraction dropped; 0 for an
+    // empty table. Throws Error naming the field and record when that value is no integer.
+    int64_t maxOf(std::string_view fieldName) const;
+
+    // True when the table's file was replaced or rewritten since it was opened, or part of it or
+    // of an attached index vanished under a read: what the table shows can no longer be trusted.
+    bool changedOnDisk() const;
 
     // Writing (ReadWrite tables without orders). edit() starts from the current record,
     // appendBlank() from a blank one; post() writes under the table's lock.

@@ -438,3 +438,28 @@ TEST_F(ProgramaTeste, EveryInputOfTheWindowHasANameForAScreenReader) {
     ASSERT_TRUE(iniciar());
     EXPECT_EQ(entradasSemNome(&principal()), QStringList());
 }
+
+// Another computer copies a new catalogue into the shared folder: the next key ends the program
+// with one message instead of acting on the vanished records.
+TEST_F(ProgramaTeste, TheNextKeyOnAReplacedCatalogueEndsTheProgramInOrder) {
+    definirIcms(0, 0);
+    ASSERT_TRUE(iniciar());
+    int acoes = 0;
+    principal().acoesTeclas.f5 = [&] { ++acoes; };
+    tecla(Qt::Key_F5);
+    ASSERT_EQ(acoes, 1);
+    EXPECT_FALSE(capturadas.encerramentoSolicitado());
+
+    TempDir outro;
+    gerarCatalogo(OpcoesGeracao{outro.path().string(), 40, 338, 3});
+    std::filesystem::copy_file(xbase::resolvePath(outro.path().string(), "ZOVPRECO.DBF"),
+                               xbase::resolvePath(dir.path().string(), "ZOVPRECO.DBF"),
+                               std::filesystem::copy_options::overwrite_existing);
+    capturadas.registro.clear();
+    tecla(Qt::Key_F5);
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(acoes, 1);
+    ASSERT_EQ(capturadas.textos().size(), 1) << registro().toStdString();
+    EXPECT_TRUE(capturadas.textos()[0].contains("substituídos"));
+    EXPECT_TRUE(capturadas.encerramentoSolicitado());
+}

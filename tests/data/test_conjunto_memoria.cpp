@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "data/ConjuntoDadosMemoria.h"
 #include "tests/support/TempDir.h"
 #include "xbase/dbf.h"
@@ -66,4 +68,28 @@ TEST(ConjuntoDadosMemoria, LoadsTheViewSortsAndFindsTheNearest) {
     EXPECT_EQ(lista.linhas(), 0);
     ConjuntoDadosMemoria semCampo({{"NR_LABOR", Tipo::Real}});
     EXPECT_THROW(semCampo.carregar(tabela), std::runtime_error);
+}
+
+// A damaged list whose integer column holds a value no 64-bit integer does.
+TEST(ConjuntoDadosMemoria, AnIntegerOutOfRangeIsAnErrorNamingFieldAndRecord) {
+    TempDir dir;
+    std::string caminho = dir.file("PRATV.DBF");
+    {
+        xbase::DbfWriter w(caminho, {{"LINHA", 'N', 20}, {"NOMPRINATV", 'C', 10}});
+        for (const char* valor : {"                   1", "-99999999999999999999"}) {
+            auto r = w.blankRecord();
+            std::memcpy(r.data() + 1, valor, 20);
+            w.addRecord(r.data());
+        }
+    }
+    xbase::Table tabela(caminho);
+    ConjuntoDadosMemoria lista({{"LINHA", Tipo::Inteiro}, {"NOMPRINATV", Tipo::Texto, 10}});
+    try {
+        lista.carregar(tabela);
+        ADD_FAILURE() << "loaded";
+    } catch (const xbase::Error& e) {
+        std::string m = e.what();
+        EXPECT_NE(m.find("LINHA"), std::string::npos) << m;
+        EXPECT_NE(m.find("registro 2"), std::string::npos) << m;
+    }
 }

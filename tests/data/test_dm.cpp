@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <filesystem>
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "data/Aguarde.h"
@@ -259,4 +261,126 @@ TEST_F(ModuloDados, ProcessesStartingTogetherAllComeUpWithASoundSet) {
     EXPECT_EQ(antes.size(), 23u);
     ASSERT_TRUE(iniciar());
     EXPECT_EQ(inodesDosIndices(dir.path()), antes);
+}
+
+// A catalogue copied over another of the same edition keeps this machine's index files, which
+// are sound by themselves but were made from the other table.
+TEST_F(ModuloDados, ACatalogueCopiedOverAnotherGetsItsSetBuiltAgain) {
+    struct Caso {
+        const char* oQue;
+        int antes, depois;
+        bool horaAntiga;  // the new table keeps its source's older time, as an unpacked copy does
+    } casos[] = {
+        {"longer over shorter", 400, 50, false},
+        {"shorter over longer", 50, 400, false},
+        {"same size, another catalogue, older time", 400, 400, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.oQue);
+        TempDir pasta;
+        gerarCatalogo(OpcoesGeracao{pasta.path().string(), c.antes, kEdicao, 11});
+        dm = std::make_unique<TDataModuleZovBalanco>(QString::fromStdString(pasta.path().string()));
+        ASSERT_TRUE(dm->DataModuleCreate());
+        dm.reset();
+
+        gerarCatalogo(OpcoesGeracao{pasta.path().string(), c.depois, kEdicao, 12});
+        const std::string tabela = xbase::resolvePath(pasta.path().string(), "ZOVPRECO.DBF");
+        if (c.horaAntiga) fs::last_write_time(tabela, fs::last_write_time(tabela) - std::chrono::hours(48));
+        ASSERT_EQ(inodesDosIndices(pasta.path()).size(), 23u);
+
+        dm = std::make_unique<TDataModuleZovBalanco>(QString::fromStdString(pasta.path().string()));
+        ASSERT_TRUE(dm->DataModuleCreate()) << capturadas.registro.join("\n").toStdString();
+        xbase::Table& produtos = *dm->ApolloTableZovBal;
+        ASSERT_EQ(produtos.recCount(), uint32_t(c.depois));
+        // Order 22 lists exactly the visible products with a description of the new table.
+        xbase::Table conferencia(tabela);
+        int esperados = conferencia.query("(!EMPTY(DESCRICAO)) .and. (STATUS <> 9)");
+        EXPECT_EQ(produtos.viewSize(), uint32_t(esperados));
+        for (uint32_t i = 0; i < produtos.viewSize(); ++i) {
+            produtos.goToPosition(i);
+            ASSERT_FALSE(produtos.fieldText("DESCRICAO").empty());
+        }
+        dm.reset();
+    }
+}
+
+// The edition check comes before any index is built: a failed start leaves nothing that the
+// next start would reuse.
+TEST_F(ModuloDados, AFailedEditionCheckBuildsNoIndex) {
+    gravarEdicao(dir.path().string(), "336");
+    EXPECT_FALSE(iniciar());
+    EXPECT_TRUE(inodesDosIndices(dir.path()).empty());
+}
+
+// A build killed before its rename leaves "<index>.tmp<pid>.<tag>"; the next start removes those
+// of this machine whose process is gone.
+TEST_F(ModuloDados, TemporariesOfKilledBuildsAreRemovedAtTheNextStart) {
+    ASSERT_TRUE(iniciar());
+    const std::string prefixo = dm->prefixoIndice().toStdString();
+    dm.reset();
+    pid_t morto = fork();
+    if (morto == 0) _exit(0);
+    waitpid(morto, nullptr, 0);
+    const std::string vivo = std::to_string(getpid()), finado = std::to_string(morto);
+    struct Caso {
+        std::string nome;
+        bool fica;
+    } casos[] = {
+        {nomeArquivoIndice(prefixo, "5") + ".tmp" + finado + ".123456", false},
+        {nomeArquivoIndice("OUTRAMAQ338", "5") + ".tmp" + finado + ".1", true},  // another machine's
+        {nomeArquivoIndice(prefixo, "22") + ".tmp" + vivo + ".99", true},        // a build running now
+        {nomeArquivoIndice(prefixo, "7") + ".tmpx.1", true},                     // not ours
+    };
+    for (const Caso& c : casos) std::ofstream(dir.file(c.nome)) << "x";
+    ASSERT_TRUE(iniciar());
+    for (const Caso& c : casos) EXPECT_EQ(fs::exists(dir.file(c.nome)), c.fica) << c.nome;
+}
+
+// Another computer copies a new catalogue into the shared folder while this one runs.
+TEST_F(ModuloDados, ACatalogueReplacedWhileRunningEndsTheProgramInOrder) {
+    TempDir outro;
+    gerarCatalogo(OpcoesGeracao{outro.path().string(), 60, kEdicao, 5});
+    const std::string novo = xbase::resolvePath(outro.path().string(), "ZOVPRECO.DBF");
+    struct Caso {
+        const char* oQue;
+        std::function<void(const std::string& tabela)> substituir;
+    } casos[] = {
+        {"copied over the open file", [&](const std::string& t) { fs::copy_file(novo, t, fs::copy_options::overwrite_existing); }},
+        {"renamed over it", [&](const std::string& t) {
+             fs::copy_file(novo, t + ".novo");
+             fs::rename(t + ".novo", t);
+         }},
+        {"the ingredient list rewritten", [&](const std::string&) {
+             fs::copy_file(xbase::resolvePath(outro.path().string(), "PRATV.DBF"),
+                           xbase::resolvePath(dir.path().string(), "PRATV.DBF"), fs::copy_options::overwrite_existing);
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.oQue);
+        capturadas.registro.clear();
+        capturadas.limparEncerramento();
+        ASSERT_TRUE(iniciar());
+        EXPECT_FALSE(dm->CatalogoAlterado());
+        EXPECT_TRUE(dm->VerificarCatalogoIntacto());
+        const std::string tabela = xbase::resolvePath(dir.path().string(), "ZOVPRECO.DBF");
+        const std::string original = dir.file("original.dbf");
+        fs::copy_file(tabela, original, fs::copy_options::overwrite_existing);
+
+        c.substituir(tabela);
+        // The window repaints before the next action: reading the last products must not crash.
+        xbase::Table& produtos = *dm->ApolloTableZovBal;
+        produtos.last();
+        for (int i = 0; i < 20; ++i, produtos.prior()) (void)produtos.fieldText("DESCRICAO");
+
+        EXPECT_TRUE(dm->CatalogoAlterado());
+        EXPECT_FALSE(dm->VerificarCatalogoIntacto());
+        EXPECT_FALSE(dm->VerificarCatalogoIntacto());
+        ASSERT_EQ(capturadas.textos().size(), 1) << capturadas.registro.join("\n").toStdString();
+        EXPECT_TRUE(capturadas.textos()[0].contains("substituídos")) << capturadas.textos()[0].toStdString();
+        EXPECT_TRUE(capturadas.textos()[0].contains("Abra o programa novamente"));
+        EXPECT_TRUE(capturadas.encerramentoSolicitado());
+        dm.reset();
+        for (const auto& e : fs::directory_iterator(modelo->path()))
+            fs::copy(e.path(), dir.path() / e.path().filename(), fs::copy_options::overwrite_existing);
+    }
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 
 #include "data/Crypt.h"
 #include "tests/support/TempDir.h"
@@ -114,4 +117,88 @@ TEST(Ezovcatalogo, VerificarAndPrepararOnAGeneratedCatalogue) {
     r = executar(dir, "preparar --pasta " + q(pasta));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.erros.find("340 <> 338"), std::string::npos) << r.erros;
+}
+
+namespace {
+
+// Rewrites the product table with `campo` widened to `largura` (an enciphered text takes twice
+// its length) and record `recno` holding `texto` enciphered there; everything else as it was.
+void alargarCampo(const std::string& pasta, const std::string& campo, uint16_t largura, uint32_t recno,
+                  const std::string& texto) {
+    const std::string caminho = xbase::resolvePath(pasta, "ZOVPRECO.DBF");
+    const std::string novo = caminho + ".novo";
+    {
+        xbase::Table antiga(caminho);
+        std::vector<xbase::FieldSpec> campos;
+        for (const xbase::FieldDef& f : antiga.fields())
+            campos.push_back({f.name, f.type, f.name == campo ? largura : f.width, f.decimals});
+        xbase::DbfWriter w(novo, campos);
+        for (uint32_t r = 1; r <= antiga.recCount(); ++r) {
+            auto rec = w.blankRecord();
+            rec[0] = antiga.record(r)[0];
+            for (size_t i = 0; i < campos.size(); ++i) {
+                const xbase::FieldDef& de = antiga.fields()[i];
+                const std::string valor =
+                    de.name == campo && r == recno ? cifrarComDeslocamento(texto, 3) : std::string(xbase::rawField(antiga.record(r), de));
+                xbase::setText(rec.data(), w.fields()[i], valor);
+            }
+            w.addRecord(rec.data());
+        }
+    }
+    std::filesystem::rename(novo, caminho);
+}
+
+void cortarTabela(const std::string& pasta, long bytesAMenos, int registrosNoCabecalho) {
+    const std::string caminho = xbase::resolvePath(pasta, "ZOVPRECO.DBF");
+    if (bytesAMenos > 0) std::filesystem::resize_file(caminho, std::filesystem::file_size(caminho) - bytesAMenos);
+    if (registrosNoCabecalho >= 0) {
+        std::fstream f(caminho, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4);
+        const char n[4] = {char(registrosNoCabecalho), 0, 0, 0};
+        f.write(n, 4);
+    }
+}
+
+}  // namespace
+
+// Damaged product tables: each is one clear problem line and status 1, never a crash.
+TEST(Ezovcatalogo, VerificarReportsDamagedProductTables) {
+    TempDir dir;
+    const std::string modelo = dir.file("modelo");
+    ASSERT_EQ(executar(dir, "gerar --pasta " + q(modelo) + " --produtos 60 --semente 4").status, 0);
+    const std::string longo(30000, '7');
+    struct Caso {
+        const char* oQue;
+        std::function<void(const std::string&)> danificar;
+        int status;
+        const char* trecho;  // in the report
+    } casos[] = {
+        {"a 30 000-digit price", [&](const std::string& p) { alargarCampo(p, "PRC17", 60010, 5, longo + ",5"); }, 0,
+         "catálogo sadio"},
+        {"a 30 000-digit price that is no number", [&](const std::string& p) { alargarCampo(p, "PRC17", 60010, 5, longo + "x"); },
+         1, "registro 5: PRC17"},
+        {"cut inside its records", [](const std::string& p) { cortarTabela(p, 500, -1); }, 1, "truncada"},
+        {"header claiming far fewer records", [](const std::string& p) { cortarTabela(p, 0, 3); }, 1,
+         "o cabeçalho declara 3 registros"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.oQue);
+        const std::string pasta = dir.file("cat");
+        std::filesystem::remove_all(pasta);
+        std::filesystem::copy(modelo, pasta);
+        // A price stays a price only where the product is listed.
+        {
+            xbase::Table produtos(xbase::resolvePath(pasta, "ZOVPRECO.DBF"), xbase::DbfFile::Mode::ReadWrite);
+            produtos.goTo(5);
+            produtos.edit();
+            produtos.setFieldNumber("STATUS", 0);
+            produtos.post();
+        }
+        c.danificar(pasta);
+        Execucao r = executar(dir, "verificar --pasta " + q(pasta));
+        EXPECT_EQ(r.status, c.status) << r.saida << r.erros;
+        EXPECT_NE(r.saida.find(c.trecho), std::string::npos) << r.saida;
+        std::istringstream linhas(r.saida);
+        for (std::string linha; std::getline(linhas, linha);) EXPECT_LT(linha.size(), 400u) << linha.substr(0, 400);
+    }
 }

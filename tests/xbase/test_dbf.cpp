@@ -442,38 +442,118 @@ TEST(DbfDamaged, BrokenHeadersAreReportedWithTheFileName) {
     expectError([&] { DbfFile t(dir.path().string()); }, {dir.path().string()});
 }
 
-TEST(DbfDamaged, TruncatedRecordsAreCountedOnlyWhenWhole) {
+TEST(DbfDamaged, SizeMustAgreeWithTheHeaderBeyondTheEndByte) {
     TempDir dir;
     const std::string path = dir.file("CORTADA.DBF");
     writeSample(path);
     const Bytes full = readFile(path);
     const size_t headerLen = le16(full, 8), recLen = le16(full, 10);
 
+    // A writer also accepts several records beyond the count: appends of other writers whose
+    // header updates it will wait for under the lock.
     struct Case {
+        const char* what;
         size_t size;
-        uint32_t count;
+        uint32_t headerCount;
+        bool opensForReading, opensForWriting;
     };
     const Case cases[] = {
-        {full.size(), 4},                   // with the 0x1A
-        {full.size() - 1, 4},               // without it
-        {headerLen + 3 * recLen + 100, 3},  // cut inside record 4
-        {headerLen + 3 * recLen, 3},
-        {headerLen + 1, 0},                 // a stray byte after the header
-        {headerLen, 0},                     // header only
+        {"with the 0x1A", full.size(), 4, true, true},
+        {"without it", full.size() - 1, 4, true, true},
+        {"one record appended, header not yet counting it", full.size(), 3, true, true},
+        {"cut inside record 4", headerLen + 3 * recLen + 100, 4, false, false},
+        {"cut after record 3", headerLen + 3 * recLen, 4, false, false},
+        {"header only", headerLen, 4, false, false},
+        {"a stray byte after the header", headerLen + 1, 4, false, false},
+        {"header claims far fewer", full.size(), 1, false, true},
+        {"header claims none", full.size(), 0, false, true},
+        {"half a record beyond the count", full.size() - recLen / 2, 3, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.size);
-        writeFile(path, Bytes(full.begin(), full.begin() + long(c.size)));
-        DbfFile t(path);
-        ASSERT_EQ(t.recordCount(), c.count);
-        for (uint32_t r = 1; r <= t.recordCount(); ++r) EXPECT_EQ(text(t, r, "CODIGO"), kRows[r - 1].codigo);
+        SCOPED_TRACE(c.what);
+        Bytes b(full.begin(), full.begin() + long(c.size));
+        b[4] = uint8_t(c.headerCount);
+        writeFile(path, b);
+        for (DbfFile::Mode mode : {DbfFile::Mode::ReadOnly, DbfFile::Mode::ReadWrite}) {
+            if (!(mode == DbfFile::Mode::ReadOnly ? c.opensForReading : c.opensForWriting)) {
+                expectError([&] { DbfFile t(path, mode); }, {"Tabela danificada", "CORTADA.DBF", "registros"});
+                continue;
+            }
+            DbfFile t(path, mode);
+            ASSERT_EQ(t.recordCount(), c.headerCount);
+            for (uint32_t r = 1; r <= t.recordCount(); ++r) EXPECT_EQ(text(t, r, "CODIGO"), kRows[r - 1].codigo);
+        }
     }
+}
 
-    // A header claiming fewer records than present wins: the rest is not ours to show.
-    Bytes b = full;
-    b[4] = 2;
-    writeFile(path, b);
-    EXPECT_EQ(DbfFile(path).recordCount(), 2u);
+TEST(DbfDamaged, RecordNumbersOutsideTheTableAreErrorsNamingTheFile) {
+    TempDir dir;
+    const std::string path = dir.file("QUATRO.DBF");
+    writeSample(path);
+    DbfFile t(path);
+    for (uint32_t recno : {0u, 5u, 1000000u, UINT32_MAX}) {
+        SCOPED_TRACE(recno);
+        expectError([&] { t.record(recno); }, {"QUATRO.DBF", "Registro " + std::to_string(recno)});
+        expectError([&] { t.isDeleted(recno); }, {"QUATRO.DBF"});
+    }
+}
+
+TEST(DbfDamaged, OnlyARegularFileOpensAndNothingBlocks) {
+    TempDir dir;
+    const std::string fifo = dir.file("FILA.DBF");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string device = dir.file("DISPOSITIVO.DBF");
+    fs::create_symlink("/dev/zero", device);
+    for (const std::string& path : {fifo, device}) {
+        SCOPED_TRACE(path);
+        for (DbfFile::Mode mode : {DbfFile::Mode::ReadOnly, DbfFile::Mode::ReadWrite})
+            expectError([&] { DbfFile t(path, mode); }, {"Não é um arquivo de tabela", path});
+    }
+}
+
+// Another program copies a new file over the open one: the old pages vanish under our mapping.
+TEST(DbfReplaced, AReplacedTableIsNoticedAndAVanishedPageReadsAsZerosInsteadOfCrashing) {
+    TempDir dir;
+    const std::string path = dir.file("TROCADA.DBF");
+    std::vector<Row> many;
+    for (int i = 0; i < 400; ++i) many.push_back(kRows[size_t(i) % kRows.size()]);
+    writeSample(path, many);
+    const Bytes original = readFile(path);
+    const std::string other = dir.file("OUTRA.DBF");
+    writeSample(other, {kRows[0]});
+
+    struct Case {
+        const char* what;
+        std::function<void()> replace;
+        bool pagesVanish;
+    };
+    const Case cases[] = {
+        {"truncated and rewritten in place, as cp does", [&] { writeFile(path, readFile(other)); }, true},
+        {"renamed over", [&] { fs::rename(other, path); }, false},
+        {"rewritten with the same size, keeping its source's older time", [&] {
+             Bytes b = original;
+             b[b.size() - 2] ^= 1;
+             writeFile(path, b);
+             fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path, original);
+        if (!fs::exists(other)) writeSample(other, {kRows[0]});
+        DbfFile t(path);
+        ASSERT_EQ(t.recordCount(), 400u);
+        EXPECT_FALSE(t.changedOnDisk());
+        c.replace();
+        // A later page than any the new file has: a read there would raise SIGBUS.
+        const uint8_t* last = t.record(400);
+        uint8_t sum = 0;
+        for (size_t i = 0; i < t.recordLength(); ++i) sum |= last[i];
+        if (c.pagesVanish) {
+            EXPECT_EQ(sum, 0);
+        }
+        EXPECT_TRUE(t.changedOnDisk());
+    }
 }
 
 TEST(DbfDamaged, MutatedHeadersNeverReadPastTheFile) {

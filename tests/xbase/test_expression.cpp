@@ -390,7 +390,13 @@ TEST_F(ExpressionTest, TypeAndDefaultWidth) {
         {"RECNO()", ValueType::Numeric, 10, 0},
         {"12.50", ValueType::Numeric, 13, 2},
         {"123456789012", ValueType::Numeric, 12, 0},
-        {"-QTD_FRAC", ValueType::Numeric, 8, 2},
+        {"-QTD_FRAC", ValueType::Numeric, 13, 2},   // the sign needs a place: ten integer digits
+        {"-NR_PRODUTO", ValueType::Numeric, 10, 0},
+        {"QTD_FRAC / 3", ValueType::Numeric, 13, 2},  // SET DECIMALS' 2
+        {"NR_PRODUTO / 4", ValueType::Numeric, 13, 2},
+        {"QTD_FRAC * QTD_FRAC", ValueType::Numeric, 15, 4},  // decimals add up
+        {"NR_PRODUTO * 2", ValueType::Numeric, 10, 0},
+        {"QTD_FRAC + 1.5", ValueType::Numeric, 13, 2},  // the larger decimals
         {"DESCRICAO + APRESENT", ValueType::Character, 0, 0},
         {"VALIDADE", ValueType::Date, 0, 0},
         {"ATIVO", ValueType::Logical, 0, 0},
@@ -477,11 +483,99 @@ TEST_F(ExpressionTest, ErrorsQuoteTheExpressionAndNameTheFault) {
             compile(c.expr);
             ADD_FAILURE() << "compiled: " << c.expr;
         } catch (const ExpressionError& e) {
-            std::string expected = "Expressão inválida \"" + c.expr + "\": ";
+            // A long expression is quoted by its beginning only.
+            std::string expected = "Expressão inválida \"" + (c.expr.size() <= 80 ? c.expr + "\": " : c.expr.substr(0, 80));
             std::string message = e.what();
             EXPECT_EQ(message.substr(0, expected.size()), expected) << message;
             EXPECT_NE(message.find(c.fault), std::string::npos) << message;
         }
+    }
+}
+
+TEST_F(ExpressionTest, ArithmeticShowsClippersDecimals) {
+    struct Case {
+        const char* expr;
+        const char* expected;
+    } cases[] = {
+        {"STR(QTD_FRAC / 3)", "         0.83"},
+        {"ALLTRIM(STR(10 / 4))", "2.50"},
+        {"ALLTRIM(STR(NR_PRODUTO / 1234))", "1.00"},
+        {"ALLTRIM(STR(QTD_FRAC * QTD_FRAC))", "6.2500"},
+        {"ALLTRIM(STR(QTD_FRAC * 2))", "5.00"},
+        {"ALLTRIM(STR(QTD_FRAC * 0.5 / 2))", "0.63"},
+        {"STR(-NR_PRODUTO)", "     -1234"},
+        {"ALLTRIM(STR(-NR_PRODUTO * 1000))", "-1234000"},
+        {"ALLTRIM(STR(-QTD_FRAC))", "-2.50"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text(c.expr), c.expected) << c.expr;
+}
+
+// Expressions an adversary writes: each either fails with a clear message or evaluates, and
+// none exhausts the stack or takes time that grows with the square of its length.
+TEST_F(ExpressionTest, HostileExpressionsFailClearlyOrEvaluate) {
+    auto chain = [](const std::string& first, const std::string& op, const std::string& term, size_t n) {
+        std::string e = first;
+        e.reserve(first.size() + n * (op.size() + term.size()));
+        for (size_t i = 1; i < n; ++i) e += op + term;
+        return e;
+    };
+    const size_t n = 65000;
+    struct Case {
+        const char* what;
+        std::string expr;
+        const char* fault;  // nullptr: compiles and evaluates
+    } cases[] = {
+        {"sum chain", chain("1", "+", "1", n), "níveis de operadores"},
+        {"product chain", chain("QTD_FRAC", "*", "1", n), "níveis de operadores"},
+        {"and chain", chain(".T.", " .AND. ", ".T.", n), "níveis de operadores"},
+        {"comparison chain", chain(".T.", "=", ".T.", n), "níveis de operadores"},
+        {"nested calls", chain("", "", "UPPER(", 300) + "'x'" + std::string(299, ')'), "aninhamento excessivo"},
+        {"text sum chain", chain("'a'", "+", "'b'", n), nullptr},
+        {"text minus chain", chain("'a  '", "-", "'b  '", n), nullptr},
+        {"mixed text chain", chain("NOMELAB", "-", "APRESENT+'c'", n / 2), nullptr},
+        {"deep but allowed", chain("1", "+", "1", 900), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.fault != nullptr) {
+            try {
+                compile(c.expr);
+                ADD_FAILURE() << "compiled";
+            } catch (const ExpressionError& e) {
+                std::string m = e.what();
+                EXPECT_NE(m.find(c.fault), std::string::npos) << m.substr(0, 300);
+                EXPECT_LT(m.size(), 300u) << "the message quotes the whole expression";
+            }
+            continue;
+        }
+        Expression e = compile(c.expr);
+        if (e.type() == ValueType::Numeric) {
+            EXPECT_EQ(e.evalNumber(record.data(), kRecno), 900);
+            continue;
+        }
+        std::string_view v = e.evalText(record.data(), kRecno);
+        if (std::string(c.what) == "text minus chain") {
+            // Every '-' moves the blanks on its left to the end.
+            EXPECT_EQ(v, "a" + std::string(n - 1, 'b') + std::string(2 * n, ' '));
+        } else if (std::string(c.what) == "text sum chain") {
+            EXPECT_EQ(v, "a" + std::string(n - 1, 'b'));
+        } else {
+            EXPECT_EQ(v.size(), 12 + (n / 2 - 1) * 31);
+            EXPECT_EQ(v.substr(0, 10), "LAB ALFA  ");
+        }
+    }
+}
+
+TEST_F(ExpressionTest, AHugeFilterIsQuotedByItsBeginningOnly) {
+    const std::string filtro = "DESCRICAO = '" + std::string(100000, 'x') + "' .AND.";
+    try {
+        compile(filtro);
+        ADD_FAILURE() << "compiled";
+    } catch (const ExpressionError& e) {
+        std::string m = e.what();
+        EXPECT_LT(m.size(), 300u);
+        EXPECT_NE(m.find("DESCRICAO = 'xxx"), std::string::npos) << m;
+        EXPECT_NE(m.find("fim inesperado"), std::string::npos) << m;
     }
 }
 

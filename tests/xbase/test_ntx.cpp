@@ -131,7 +131,7 @@ std::vector<std::pair<std::string, uint32_t>> readBack(const std::string& path) 
     NtxReader reader(path);
     std::vector<uint32_t> recnos;
     std::vector<const char*> keys;
-    reader.readAll(recnos, keys);
+    reader.readAll(recnos, keys, UINT32_MAX);
     EXPECT_EQ(recnos.size(), keys.size());
     std::vector<std::pair<std::string, uint32_t>> v;
     for (size_t i = 0; i < recnos.size(); ++i)
@@ -386,18 +386,21 @@ TEST(NtxBuild, RebuildReplacesFileWithoutDisturbingOpenReader) {
     EXPECT_TRUE(readBack(path) == second.expectedOrder());
     std::vector<uint32_t> recnos;
     std::vector<const char*> keys;
-    old.readAll(recnos, keys);
+    old.readAll(recnos, keys, UINT32_MAX);
     EXPECT_EQ(recnos.size(), first.size());
 }
 
-TEST(NtxReader, MissingFileNamesIt) {
+TEST(NtxReader, MissingFileOrFifoNamesItWithoutBlocking) {
     TempDir dir;
-    const std::string path = dir.file("nada.ntx");
-    try {
-        NtxReader r(path);
-        ADD_FAILURE() << "no error";
-    } catch (const xbase::Error& e) {
-        EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
+    const std::string fifo = dir.file("fila.ntx");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {dir.file("nada.ntx"), fifo}) {
+        try {
+            NtxReader r(path);
+            ADD_FAILURE() << "no error";
+        } catch (const xbase::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
+        }
     }
 }
 
@@ -443,6 +446,9 @@ TEST(NtxReader, DamagedFilesThrow) {
         {"shared subtree", [&](Bytes& b) { set32(b, at(root, 1), inner); }},
         {"leaf too high", [&](Bytes& b) { set32(b, at(root, 1), leaf); }},
         {"leaf with a child", [&](Bytes& b) { set32(b, at(leaf, 2), inner); }},
+        // An index of a longer table: its record numbers run past this one's 3000 records.
+        {"record past the table", [&](Bytes& b) { set32(b, at(leaf, 1) + 4, 3001); }},
+        {"record zero", [&](Bytes& b) { set32(b, at(leaf, 1) + 4, 0); }},
     };
     for (const auto& [what, damage] : cases) {
         SCOPED_TRACE(what);
@@ -456,7 +462,7 @@ TEST(NtxReader, DamagedFilesThrow) {
         try {
             NtxReader reader(path);
             opened = true;
-            reader.readAll(recnos, keys);
+            reader.readAll(recnos, keys, 3000);
             ADD_FAILURE() << "no error";
         } catch (const xbase::Error& e) {
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
@@ -489,7 +495,7 @@ TEST(NtxReader, RandomCorruptionNeverCrashes) {
             NtxReader reader(path);
             std::vector<uint32_t> recnos;
             std::vector<const char*> keys;
-            reader.readAll(recnos, keys);
+            reader.readAll(recnos, keys, UINT32_MAX);
             unsigned sum = 0;  // every key pointer must point into the mapping
             for (const char* k : keys)
                 for (int i = 0; i < reader.header().keySize; ++i) sum += static_cast<unsigned char>(k[i]);

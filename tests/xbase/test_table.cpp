@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "tests/support/TempDir.h"
 #include "xbase/dbf.h"
@@ -272,6 +275,118 @@ TEST_F(TabelaTeste, DamagedOrForeignIndexIsRefused) {
     EXPECT_THROW(tabela.indexOpen(outra.file("o.ntx")), xbase::Error);
     EXPECT_THROW(tabela.index({dir.file("x.ntx"), "DESCRICAO +", ""}), xbase::ExpressionError);
     EXPECT_EQ(tabela.orderCount(), 0);
+}
+
+// A catalogue copied over a shorter one keeps index files whose record numbers run past the table.
+TEST_F(TabelaTeste, AnIndexOfALongerTableIsRefusedNamingItsFileAndTheOrderStays) {
+    TempDir outra;
+    std::string longa = criarTabela(outra, "LONGA.DBF");
+    {
+        xbase::DbfFile arquivo(longa, xbase::DbfFile::Mode::ReadWrite);
+        for (int i = 0; i < 5; ++i) arquivo.appendRecord(arquivo.record(1));
+    }
+    const std::string indice = outra.file("longa.ntx");
+    Table(longa).index({indice, "NR_PRODUTO", ""});
+
+    int porDescricao = tabela.index({dir.file("d.ntx"), "DESCRICAO", ""});
+    tabela.setOrder(porDescricao);
+    tabela.goTo(3);
+    int alheia = tabela.indexOpen(indice);  // its header and tree are sound
+    try {
+        tabela.setOrder(alheia);
+        ADD_FAILURE() << "attached an index that points past the table";
+    } catch (const xbase::Error& e) {
+        EXPECT_NE(std::string(e.what()).find(indice), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("fora da tabela"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(tabela.indexOrd(), porDescricao);
+    EXPECT_EQ(tabela.recNo(), 3u);
+    EXPECT_TRUE(tabela.seek("DIP"));
+    EXPECT_EQ(tabela.query("STATUS = 0"), 7);
+}
+
+// A 20-digit numeric field holds values no 64-bit integer does.
+TEST(TabelaValores, IntegersOutOfRangeAreErrorsNamingFieldAndRecord) {
+    TempDir dir;
+    const std::string caminho = dir.file("GRANDE.DBF");
+    {
+        xbase::DbfWriter w(caminho, {{"EDICAO", 'N', 20, 0}});
+        for (const char* valor : {"                 338", "99999999999999999999", "-9999999999999999999"}) {
+            std::vector<uint8_t> rec = w.blankRecord();
+            std::memcpy(rec.data() + 1, valor, 20);
+            w.addRecord(rec.data());
+        }
+    }
+    Table t(caminho);
+    t.first();
+    EXPECT_EQ(t.fieldInt("EDICAO"), 338);
+    for (uint32_t recno : {2u, 3u}) {
+        SCOPED_TRACE(recno);
+        ASSERT_TRUE(t.goTo(recno));
+        try {
+            t.fieldInt("EDICAO");
+            ADD_FAILURE() << "no error";
+        } catch (const xbase::Error& e) {
+            std::string m = e.what();
+            EXPECT_NE(m.find("EDICAO"), std::string::npos) << m;
+            EXPECT_NE(m.find("registro " + std::to_string(recno)), std::string::npos) << m;
+            EXPECT_NE(m.find("GRANDE.DBF"), std::string::npos) << m;
+        }
+    }
+    try {
+        t.maxOf("EDICAO");
+        ADD_FAILURE() << "no error";
+    } catch (const xbase::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("registro 2"), std::string::npos) << e.what();
+    }
+}
+
+// Keys computed with /, * and unary minus keep their decimals and room for the sign, so the
+// index walks them in the order of their values.
+TEST(TabelaValores, ComputedNumericKeysSortByTheirValues) {
+    TempDir dir;
+    const std::string caminho = dir.file("NUMEROS.DBF");
+    {
+        xbase::DbfWriter w(caminho, {{"NR_PRODUTO", 'N', 6, 0}, {"QTD_FRAC", 'N', 8, 2}});
+        const std::pair<double, double> valores[] = {{4, 0.5}, {5, 0.25}, {999999, 0.75}, {2, 0.3}, {3, 12.5}, {100000, 0.2}};
+        for (const auto& [produto, fracao] : valores) {
+            std::vector<uint8_t> rec = w.blankRecord();
+            xbase::setNumber(rec.data(), w.fields()[0], produto);
+            xbase::setNumber(rec.data(), w.fields()[1], fracao);
+            w.addRecord(rec.data());
+        }
+    }
+    for (const char* chave : {"-NR_PRODUTO / 4", "NR_PRODUTO / 3", "-NR_PRODUTO", "QTD_FRAC * QTD_FRAC", "-QTD_FRAC * 3"}) {
+        SCOPED_TRACE(chave);
+        Table t(caminho);
+        t.setOrder(t.index({dir.file("n.ntx"), chave, ""}));
+        xbase::Expression valor(chave, t.fields());
+        std::vector<double> emOrdem;
+        for (uint32_t i = 0; i < t.viewSize(); ++i) emOrdem.push_back(valor.evalNumber(t.record(t.viewRecno(i)), t.viewRecno(i)));
+        EXPECT_EQ(emOrdem.size(), 6u);
+        EXPECT_TRUE(std::is_sorted(emOrdem.begin(), emOrdem.end())) << ::testing::PrintToString(emOrdem);
+    }
+}
+
+// A filter or key typed or pasted by a user may be 100 KB: messages quote its beginning only.
+TEST_F(TabelaTeste, HugeExpressionsAreQuotedShortInEveryMessage) {
+    std::string longa = "DESCRICAO";
+    while (longa.size() < 100000) longa += " + DESCRICAO";
+    const std::string texto = "'" + std::string(100000, 'x') + "'";
+    const std::pair<const char*, std::function<void()>> casos[] = {
+        {"query that is no condition", [&] { tabela.query(texto); }},
+        {"index condition that is no condition", [&] { tabela.index({dir.file("x.ntx"), "DESCRICAO", texto}); }},
+        {"index key too long", [&] { tabela.index({dir.file("x.ntx"), longa, ""}); }},
+    };
+    for (const auto& [oQue, fazer] : casos) {
+        SCOPED_TRACE(oQue);
+        try {
+            fazer();
+            ADD_FAILURE() << "no error";
+        } catch (const xbase::Error& e) {
+            EXPECT_LT(std::string(e.what()).size(), 300u) << std::string(e.what()).substr(0, 300);
+        }
+    }
 }
 
 TEST(TabelaGravacao, AppendAndRewriteUnderTheLock) {

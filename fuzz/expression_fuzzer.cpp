@@ -1,0 +1,33 @@
+// Any text as an expression over the seed catalogue's product table: compiling it and
+// evaluating it on every record, as a key or a condition, must end in an ExpressionError at worst.
+#include <cstdint>
+#include <string_view>
+
+#include "xbase/dbf.h"
+#include "xbase/expression.h"
+#include "xbase/ntx_reader.h"
+#include "xbase/number_text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const xbase::DbfFile table(EZOV_FUZZ_TABLE);
+    try {
+        xbase::Expression e(std::string_view(reinterpret_cast<const char*>(data), size), table.fields());
+        for (uint32_t r = 1; r <= table.recordCount(); ++r) {
+            const uint8_t* record = table.record(r);
+            e.prefetch(record);
+            switch (e.type()) {
+                case xbase::ValueType::Logical:
+                    (void)e.evalLogical(record, r);
+                    break;
+                case xbase::ValueType::Numeric:
+                    (void)xbase::encodeNumericKey(xbase::formatStr(e.evalNumber(record, r), e.width(), e.decimals()));
+                    break;
+                default:
+                    (void)e.evalText(record, r);
+                    break;
+            }
+        }
+    } catch (const xbase::ExpressionError&) {
+    }
+    return 0;
+}

@@ -1,0 +1,109 @@
+#include "xbase/atomic_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "xbase/error.h"
+
+namespace xbase {
+
+namespace {
+
+[[noreturn]] void failWrite(const std::string& path, int err) {
+    throw Error("Não foi possível gravar " + path + ": " + std::strerror(err));
+}
+
+// Creates a fresh temporary file next to `path`; fills `tempPath`.
+int createTemp(const std::string& path, std::string& tempPath) {
+    static std::atomic<uint64_t> counter{0};
+    const uint64_t seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const uint64_t tag = (seed ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull)) & 0xFFFFFFFFull;
+        tempPath = path + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(tag);
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) failWrite(path, errno);
+    }
+    failWrite(path, EEXIST);
+}
+
+void writeAll(int fd, const char* data, size_t size, const std::string& path) {
+    while (size > 0) {
+        const ssize_t w = ::write(fd, data, size);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            failWrite(path, errno);
+        }
+        if (w == 0) failWrite(path, EIO);
+        data += w;
+        size -= static_cast<size_t>(w);
+    }
+}
+
+bool allDigits(const char* begin, const char* end) {
+    if (begin == end) return false;
+    for (const char* p = begin; p != end; ++p)
+        if (*p < '0' || *p > '9') return false;
+    return true;
+}
+
+// The writer's process id when `name` is "<prefix>...tmp<pid>.<tag>", else 0.
+pid_t temporaryOwner(const char* name, const std::string& prefix) {
+    if (::strncasecmp(name, prefix.c_str(), prefix.size()) != 0) return 0;
+    const char* tmp = std::strstr(name + prefix.size(), ".tmp");
+    if (tmp == nullptr) return 0;
+    const char* pid = tmp + 4;
+    const char* dot = std::strchr(pid, '.');
+    if (dot == nullptr || !allDigits(pid, dot) || !allDigits(dot + 1, name + std::strlen(name)) || dot - pid > 9)
+        return 0;
+    return static_cast<pid_t>(std::atol(pid));
+}
+
+}  // namespace
+
+void writeFileAtomically(const std::string& path, const char* data, size_t size) {
+    std::string tempPath;
+    const int fd = createTemp(path, tempPath);
+    try {
+        writeAll(fd, data, size, path);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(tempPath.c_str());
+        throw;
+    }
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(tempPath.c_str());
+        failWrite(path, err);
+    }
+    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tempPath.c_str());
+        failWrite(path, err);
+    }
+}
+
+int removeStaleTemporaries(const std::string& folder, const std::string& prefix) {
+    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (d == nullptr) return 0;
+    int removed = 0;
+    while (dirent* e = ::readdir(d)) {
+        const pid_t owner = temporaryOwner(e->d_name, prefix);
+        // ESRCH: no such process. EPERM means one lives under another user: leave its file.
+        if (owner <= 0 || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        const std::string path = (folder.empty() ? std::string() : folder + "/") + e->d_name;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    ::closedir(d);
+    return removed;
+}
+
+}  // namespace xbase

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace xbase {
+
+// Files written whole: under a temporary name in the same folder, "<path>.tmp<pid>.<tag>", then
+// renamed onto `path`, so no reader ever sees one half-written.
+
+// Throws Error naming the file on any failure; the temporary file is then removed.
+void writeFileAtomically(const std::string& path, const char* data, size_t size);
+
+// Removes the temporary files that a writer of a name beginning with `prefix` (letters compared
+// without regard to case) left in `folder` when its process died before the rename. Files of
+// live processes are left alone. Returns how many were removed; a folder that cannot be listed
+// counts as none.
+int removeStaleTemporaries(const std::string& folder, const std::string& prefix);
+
+}  // namespace xbase

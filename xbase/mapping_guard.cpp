@@ -1,0 +1,104 @@
+#include "xbase/mapping_guard.h"
+
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+namespace xbase {
+
+namespace {
+
+// Tables, their 23 indexes and the lookup lists of a few windows fit with room to spare.
+constexpr int kSlots = 256;
+
+struct Slot {
+    std::atomic<bool> taken{false};
+    std::atomic<uintptr_t> begin{0};
+    std::atomic<uintptr_t> end{0};  // 0 while the slot is being filled or emptied
+    std::atomic<bool> lost{false};
+};
+
+Slot slots[kSlots];
+struct sigaction previous;
+uintptr_t pageSize = 4096;  // read before the handler is installed: sysconf is no signal-safe call
+
+// Runs inside the signal handler: only atomics and system calls.
+bool replaceVanishedPages(uintptr_t address) {
+    for (Slot& s : slots) {
+        const uintptr_t end = s.end.load(std::memory_order_acquire);
+        const uintptr_t begin = s.begin.load(std::memory_order_acquire);
+        if (end == 0 || address < begin || address >= end) continue;
+        const uintptr_t from = address & ~(pageSize - 1);
+        void* p = ::mmap(reinterpret_cast<void*>(from), end - from, PROT_READ,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        if (p == MAP_FAILED) return false;
+        s.lost.store(true, std::memory_order_release);
+        return true;
+    }
+    return false;
+}
+
+void onBusError(int signal, siginfo_t* info, void* context) {
+    if (replaceVanishedPages(reinterpret_cast<uintptr_t>(info->si_addr))) return;
+    if (previous.sa_flags & SA_SIGINFO) {
+        if (previous.sa_sigaction != nullptr) return previous.sa_sigaction(signal, info, context);
+    } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+        return previous.sa_handler(signal);
+    }
+    // Nothing of ours: the default action on return, when the read faults again.
+    ::signal(SIGBUS, SIG_DFL);
+}
+
+void installHandler() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        pageSize = uintptr_t(::sysconf(_SC_PAGESIZE));
+        struct sigaction action {};
+        action.sa_sigaction = onBusError;
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &previous);
+    });
+}
+
+}  // namespace
+
+MappingGuard::MappingGuard(const void* begin, size_t length) {
+    installHandler();
+    for (int i = 0; i < kSlots; ++i) {
+        bool free = false;
+        if (!slots[i].taken.compare_exchange_strong(free, true)) continue;
+        const auto b = reinterpret_cast<uintptr_t>(begin);
+        slots[i].lost.store(false);
+        slots[i].begin.store(b, std::memory_order_release);
+        slots[i].end.store(b + length, std::memory_order_release);
+        slot_ = i;
+        return;
+    }
+}
+
+MappingGuard::~MappingGuard() {
+    if (slot_ < 0) return;
+    slots[slot_].end.store(0, std::memory_order_release);
+    slots[slot_].begin.store(0, std::memory_order_release);
+    slots[slot_].taken.store(false, std::memory_order_release);
+}
+
+MappingGuard::MappingGuard(MappingGuard&& other) noexcept : slot_(other.slot_) { other.slot_ = -1; }
+
+MappingGuard& MappingGuard::operator=(MappingGuard&& other) noexcept {
+    if (this != &other) {
+        this->~MappingGuard();
+        slot_ = other.slot_;
+        other.slot_ = -1;
+    }
+    return *this;
+}
+
+bool MappingGuard::lost() const { return slot_ >= 0 && slots[slot_].lost.load(std::memory_order_acquire); }
+
+}  // namespace xbase
