@@ -14,6 +14,7 @@
 #include <ctime>
 #include <thread>
 
+#include "xbase/byte_order.h"
 #include "xbase/error.h"
 #include "xbase/mapping_guard.h"
 
@@ -27,16 +28,6 @@ constexpr off_t kLockOffset = 1000000000;
 // program keeps the table locked (a Clipper FLOCK, say).
 constexpr auto kLockPatience = std::chrono::seconds(20);
 constexpr size_t kWriterBuffer = size_t(1) << 20;
-
-uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-void put16(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
 
 std::string hexByte(uint8_t b) {
     char s[8];

@@ -1,6 +1,7 @@
 #include "xbase/ntx_builder.h"
 
 #include "xbase/atomic_file.h"
+#include "xbase/byte_order.h"
 #include "xbase/error.h"
 #include "xbase/ntx_format.h"
 
@@ -13,26 +14,6 @@
 
 namespace xbase {
 namespace {
-
-void put16(char* p, uint32_t v) {
-    p[0] = static_cast<char>(v & 0xFF);
-    p[1] = static_cast<char>((v >> 8) & 0xFF);
-}
-
-void put32(char* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-uint32_t get16(const char* p) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(p[0])) |
-           static_cast<uint32_t>(static_cast<unsigned char>(p[1])) << 8;
-}
-
-uint32_t get32(const char* p) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
-    return v;
-}
 
 // Sorting moves these 16-byte items, not the keys: most comparisons end on the prefix, and the
 // key bytes are read again only for items whose prefixes tie.

@@ -1,5 +1,6 @@
 #include "xbase/ntx_reader.h"
 
+#include "xbase/byte_order.h"
 #include "xbase/error.h"
 #include "xbase/mapping_guard.h"
 #include "xbase/ntx_format.h"
@@ -13,16 +14,6 @@
 #include <cstring>
 
 namespace xbase {
-namespace {
-
-uint32_t get16(const unsigned char* p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; }
-
-uint32_t get32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-}  // namespace
 
 struct NtxReader::Impl {
     std::string path;
