@@ -1,10 +1,17 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "xbase/dbf.h"
-#include "xbase/table.h"
 
 namespace xbase {
+
+// One index to build: its file, key expression and FOR condition (empty: none).
+struct IndexRequest {
+    std::string path;
+    std::string keyExpression;
+    std::string forExpression;
+};
 
 // Writes the NTX files of `requests` over every record of `file` (deleted ones included).
 // One scan of the table serves all requests; requests that share a key expression share its

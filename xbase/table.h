@@ -9,15 +9,9 @@
 #include "xbase/dbf.h"
 #include "xbase/error.h"
 #include "xbase/field.h"
+#include "xbase/index_build.h"
 
 namespace xbase {
-
-// One index to build: its file, key expression and FOR condition (empty: none).
-struct IndexRequest {
-    std::string path;
-    std::string keyExpression;
-    std::string forExpression;
-};
 
 // What an attached order was made from, as its file states it.
 struct OrderInfo {
