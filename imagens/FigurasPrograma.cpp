@@ -169,7 +169,9 @@ QImage figuraSiteImpressao() {
 }
 
 QImage figuraManual() {
-    QImage figura = tela(24, 24, paleta::Prata);
+    // Shown on the page's own background.
+    QImage figura(24, 24, QImage::Format_ARGB32);
+    figura.fill(Qt::transparent);
     QPainter p(&figura);
     p.fillRect(3, 0, 18, 24, kPapel);
     p.setPen(kCinzaEscuro);

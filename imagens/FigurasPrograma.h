@@ -14,5 +14,5 @@ QImage figuraAbertura();
 QImage figuraRodape();
 // The print page's picture that leads to the publisher's site (480 x 100).
 QImage figuraSiteImpressao();
-// The small page beside the calculator's button that opens its manual (24 x 24).
+// The small page beside the calculator's button that opens its manual (24 x 24, clear around it).
 QImage figuraManual();
