@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/PainelPublicidade.h"
 #include "data/OpcoesIcms.h"
 
 class GradeProdutos;
@@ -13,7 +14,6 @@ class TFrameDetalheProduto;
 class PaginaConfiguracao;
 class PaginaExportacao;
 class TFormSejaBemVindo;
-class PainelPublicidade;
 class FaixaSiteImpressao;
 class QAction;
 class QLabel;
