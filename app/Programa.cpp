@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "app/Enderecos.h"
 #include "data/Aguarde.h"
 #include "data/ServicoMensagens.h"
 
@@ -25,6 +26,7 @@ AmbientePrograma::~AmbientePrograma() {
 }
 
 bool IniciarPrograma(Programa& programa, const QString& pastaDados) {
+    for (const QString& recusa : enderecosRecusados()) mensagens().mensagem(recusa);
     programa.principal = std::make_unique<TFormPrincipal>();
     programa.dados = std::make_unique<TDataModuleZovBalanco>(pastaDados);
     programa.dados->DataModuleCreate();

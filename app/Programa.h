@@ -35,7 +35,7 @@ struct Programa {
     std::unique_ptr<TDataModuleZovBalanco> dados;
 };
 
-// Creates the main window (hidden), then the data module on `pastaDados`, then shows the window
-// and runs its start-up steps. False when the end of the program was requested meanwhile: the
+// Shows a message for each refused address setting, then creates the main window (hidden), then
+// the data module on `pastaDados`, then shows the window and runs its start-up steps. False when the end of the program was requested meanwhile: the
 // program then ends without entering its event loop, whatever the exit confirmation answered.
 bool IniciarPrograma(Programa& programa, const QString& pastaDados);

@@ -23,8 +23,13 @@
 #include "search/FiltrosRapidos.h"
 #include "settings/PaginaConfiguracao.h"
 #include "export/PaginaExportacao.h"
+#include "app/CliqueFigura.h"
 #include "app/EnterPressionaBotao.h"
+#include "app/FaixaSiteImpressao.h"
+#include "app/PainelPublicidade.h"
 #include "app/UnitFormSejaBemVindo.h"
+#include "imagens/ArquivosInstalacao.h"
+#include "imagens/FigurasPrograma.h"
 #include "ui/Estilo.h"
 #include "ui/Paleta.h"
 
@@ -37,6 +42,11 @@ QString decifrar(const QVariant& valor) { return deWindows1252(Crypt("D", paraWi
 
 // "0" is how the configuration says that a document is absent.
 bool documentoPresente(const QString& texto) { return !texto.isEmpty() && texto != QLatin1String("0"); }
+
+// The program's folder: the data folder once the data module exists.
+QString pastaPrograma() {
+    return DataModuleZovBalanco ? DataModuleZovBalanco->pastaDados() : QCoreApplication::applicationDirPath();
+}
 
 xbase::Table* tabelaProdutos() {
     return DataModuleZovBalanco ? DataModuleZovBalanco->ApolloTableZovBal.get() : nullptr;
@@ -128,14 +138,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QMainWindow(parent) {
         PageControlPrincipalChange();
     });
 
-    PanelPublicidade = new QFrame(cliente);
-    PanelPublicidade->setObjectName(QStringLiteral("PanelPublicidade"));
-    PanelPublicidade->setFixedWidth(116);
-    PanelRodape = new QFrame(cliente);
-    PanelRodape->setObjectName(QStringLiteral("PanelRodape"));
-    PanelRodape->setFixedHeight(26);
-    PanelRodape->setToolTip(QStringLiteral("Acesse VELTRANOS na Internet: Site, Blog, Facebook."));
-    for (QFrame* azul : {PanelPublicidade, PanelRodape}) corFundo(azul, paleta::AzulCeu);
+    montarPublicidadeERodape(cliente);
 
     auto* meio = new QHBoxLayout;
     meio->setContentsMargins(0, 0, 0, 0);
@@ -161,6 +164,34 @@ TFormPrincipal::~TFormPrincipal() {
     if (FormPrincipal == this) FormPrincipal = nullptr;
     // The panels hold the current product list, which goes with the window's members: they go first.
     delete centralWidget();
+}
+
+void TFormPrincipal::montarPublicidadeERodape(QWidget* cliente) {
+    PanelPublicidade = new PainelPublicidade(
+        {pastaPrograma, [this] { return fCNPJClickConfig; },
+         [] { return DataModuleZovBalanco ? DataModuleZovBalanco->prefixoMaquina() : QString(); }},
+        cliente);
+
+    PanelRodape = new QFrame(cliente);
+    PanelRodape->setObjectName(QStringLiteral("PanelRodape"));
+    PanelRodape->setFixedHeight(26);
+    corFundo(PanelRodape, paleta::AzulCeu);
+    const QString dica = QStringLiteral("Acesse VELTRANOS na Internet: Site, Blog, Facebook.");
+    PanelRodape->setToolTip(dica);
+    // A click on the footer's picture does nothing.
+    ImageRodape = new QLabel(PanelRodape);
+    ImageRodape->setObjectName(QStringLiteral("ImageRodape"));
+    ImageRodape->setPixmap(QPixmap::fromImage(figuraRodape()));
+    ImageRodape->setToolTip(dica);
+    ImageRodape->setAccessibleName(dica);
+    auto* rodape = new QHBoxLayout(PanelRodape);
+    rodape->setContentsMargins(0, 0, 0, 0);
+    rodape->addWidget(ImageRodape, 0, Qt::AlignCenter);
+
+    FaixaSite = new FaixaSiteImpressao(TabSheetImpressao);
+    auto* impressao = new QVBoxLayout(TabSheetImpressao);
+    impressao->addStretch(1);
+    impressao->addWidget(FaixaSite);
 }
 
 void TFormPrincipal::montarMenu() {
@@ -210,6 +241,18 @@ void TFormPrincipal::montarPaginaVisualizacao() {
         AreaDetalhe, {tabelaProdutos,
                       [] { return DataModuleZovBalanco ? DataModuleZovBalanco->edicao() : ValoresEdicao{}; },
                       [this] { return OpcoesIcmsLinhas; }});
+    AreaCalculadora = area(QStringLiteral("AreaCalculadora"), 26, TabSheetVisualizacao);
+    ImageManualCalculadora = new QLabel(AreaCalculadora);
+    ImageManualCalculadora->setObjectName(QStringLiteral("ImageManualCalculadora"));
+    ImageManualCalculadora->setPixmap(QPixmap::fromImage(figuraManual()));
+    ImageManualCalculadora->setCursor(Qt::PointingHandCursor);
+    ImageManualCalculadora->setToolTip(QStringLiteral("Manual do Calcula Receita VELTRANOS"));
+    ImageManualCalculadora->setAccessibleName(ImageManualCalculadora->toolTip());
+    aoClicar(ImageManualCalculadora, [this] { ImageManualCalculadoraClick(); });
+    auto* calculadora = new QHBoxLayout(AreaCalculadora);
+    calculadora->setContentsMargins(0, 0, 0, 0);
+    calculadora->addStretch(1);
+    calculadora->addWidget(ImageManualCalculadora);
     AreaBotoesFiltro = area(QStringLiteral("AreaBotoesFiltro"), 64, TabSheetVisualizacao);
     BotoesFiltro = new FiltrosRapidos(*ListaProdutosAtual, AreaBotoesFiltro);
     acoesTeclas.f9 = [this] { BotoesFiltro->AcaoF9(); };
@@ -221,6 +264,7 @@ void TFormPrincipal::montarPaginaVisualizacao() {
     coluna->addWidget(AreaPesquisa);
     coluna->addWidget(DBGridProdutos, 1);
     coluna->addWidget(AreaDetalhe);
+    coluna->addWidget(AreaCalculadora);
     coluna->addWidget(AreaBotoesFiltro);
 }
 
@@ -234,6 +278,15 @@ void TFormPrincipal::ligarDados() {
 }
 
 void TFormPrincipal::AtualizarDadosProduto() { FrameDetalheProduto->AtualizarDadosProduto(); }
+
+void TFormPrincipal::IniciarPublicidade() { PanelPublicidade->IniciarPublicidade(); }
+
+void TFormPrincipal::ImageManualCalculadoraClick() {
+    MostrarAguarde(QStringLiteral("Abrindo manual... Aguarde..."));
+    FechamentoAguarde fechamento;
+    mensagens().abrir(QString::fromStdString(
+        xbase::resolvePath(pastaPrograma().toStdString(), kArquivoManualCalculadora)));
+}
 
 void TFormPrincipal::ExibirSejaBemVindo() {
     if (!FormSejaBemVindo) FormSejaBemVindo = new TFormSejaBemVindo(this);

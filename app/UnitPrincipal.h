@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/PainelPublicidade.h"
 #include "data/OpcoesIcms.h"
 
 class GradeProdutos;
@@ -13,6 +14,7 @@ class TFrameDetalheProduto;
 class PaginaConfiguracao;
 class PaginaExportacao;
 class TFormSejaBemVindo;
+class FaixaSiteImpressao;
 class QAction;
 class QLabel;
 class QMenuBar;
@@ -43,11 +45,14 @@ public:
     // Page 3's entry: the focus goes to its OK button (coming from another page loads it first).
     void FocarBotaoOkConfiguracao();
 
-    // Hooks of subsystems still to come: they do nothing yet.
-    void IniciarPublicidade() {}
+    // Starts the banner rotation.
+    void IniciarPublicidade();
     // Refreshes the product detail (nothing on an empty view).
     void AtualizarDadosProduto();
+    // Hook of a subsystem still to come: it does nothing yet.
     void AtualizarPaginaImpressao() {}
+    // Opens the calculator's manual, from the program's folder, inside a wait message.
+    void ImageManualCalculadoraClick();
     // Creates the welcome dialog on first use, keeps it, and shows it modally.
     void ExibirSejaBemVindo();
 
@@ -83,8 +88,11 @@ public:
     TFormSejaBemVindo* FormSejaBemVindo = nullptr;
     QLabel* PanelDrogaria;
     GradeProdutos* DBGridProdutos;
-    QFrame* PanelPublicidade;
+    PainelPublicidade* PanelPublicidade;
     QFrame* PanelRodape;
+    QLabel* ImageRodape;
+    // The foot of the print page, with the picture that opens the publisher's site.
+    FaixaSiteImpressao* FaixaSite;
     // Room on page 0 for the search tabs, the product detail and the filter buttons.
     QWidget* AreaPesquisa;
     // The current product list, which the search panel and the filters change.
@@ -92,6 +100,9 @@ public:
     PesquisaProdutos* Pesquisa = nullptr;
     QWidget* AreaDetalhe;
     TFrameDetalheProduto* FrameDetalheProduto = nullptr;
+    // Under the product detail: the calculator's manual picture, room for the calculator's button.
+    QWidget* AreaCalculadora;
+    QLabel* ImageManualCalculadora;
     QWidget* AreaBotoesFiltro;
     FiltrosRapidos* BotoesFiltro = nullptr;
 
@@ -102,6 +113,7 @@ protected:
 private:
     void montarMenu();
     void montarPaginaVisualizacao();
+    void montarPublicidadeERodape(QWidget* cliente);
     void ligarDados();
     bool LerEmpresa();
     void atualizarPainelDrogaria();

@@ -13,6 +13,7 @@
 
 #include "data/OpcoesIcms.h"
 #include "data/Texto1252.h"
+#include "imagens/ArquivosInstalacao.h"
 #include "tools/DadosDemo.h"
 #include "tools/TabelasCatalogo.h"
 #include "xbase/dbf.h"
@@ -472,4 +473,5 @@ void gerarCatalogo(const OpcoesGeracao& opcoes) {
     if (erro || !std::filesystem::is_directory(opcoes.pasta))
         throw std::runtime_error("Não foi possível criar a pasta " + opcoes.pasta + ": " + erro.message());
     Gerador(opcoes).executar();
+    gravarArquivosInstalacao(QString::fromStdString(opcoes.pasta));
 }

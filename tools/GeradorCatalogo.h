@@ -5,7 +5,8 @@
 #include "tools/TabelasCatalogo.h"
 
 // Writes a complete demo catalogue into a folder: products, ingredients, laboratories, the
-// edition record, the configuration table and the calculator's two templates.
+// edition record, the configuration table, the calculator's two templates, and the pictures and
+// manual the program reads from its folder (those already in the folder stay).
 struct OpcoesGeracao {
     std::string pasta;
     int produtos = 20000;

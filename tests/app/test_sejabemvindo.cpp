@@ -17,38 +17,14 @@
 #include "app/UnitFormSejaBemVindo.h"
 #include "data/Aguarde.h"
 #include "tests/app/AplicacaoTeste.h"
+#include "tests/app/ShellComFalha.h"
+#include "tests/app/VariaveisAmbiente.h"
 #include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/AguardeNoRegistro.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-
-// A shell that cannot hand the address over.
-struct ShellComFalha : MensagensCapturadas {
-    void abrir(const QString& endereco) override {
-        MensagensCapturadas::abrir(endereco);
-        throw std::runtime_error("sem navegador");
-    }
-};
-
-// Sets environment variables for its lifetime.
-class Ambiente {
-public:
-    explicit Ambiente(std::initializer_list<std::pair<const char*, const char*>> valores) {
-        for (const auto& [nome, valor] : valores) {
-            nomes_.push_back(nome);
-            qputenv(nome, valor);
-        }
-    }
-    ~Ambiente() {
-        for (const char* nome : nomes_) qunsetenv(nome);
-    }
-
-private:
-    std::vector<const char*> nomes_;
-};
 
 QString textoEsperado(const QString& sac, const QString& suporte, const QString& site) {
     return "Seja bem vindo à REVISTA VELTRANOS DIGITAL\r\n"
