@@ -67,7 +67,7 @@ void ListaProdutos::MostrarProdutos(TMostrarProdutosTipo tipo) {
         // The second product, not the first, is selected when the list has two or more.
         t->next();
     }
-    if (contexto_.paginaVisivel && contexto_.paginaVisivel()) focarGrade();
+    if (paginaVisivel()) focarGrade();
 }
 
 void ListaProdutos::MostrarResultadoPesquisa() {
