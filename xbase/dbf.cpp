@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "xbase/byte_order.h"
+#include "xbase/dbf_format.h"
 #include "xbase/error.h"
 #include "xbase/mapping_guard.h"
 
@@ -59,9 +60,9 @@ void stampToday(uint8_t* header) {
     std::time_t now = std::time(nullptr);
     std::tm t{};
     localtime_r(&now, &t);
-    header[1] = uint8_t(t.tm_year);
-    header[2] = uint8_t(t.tm_mon + 1);
-    header[3] = uint8_t(t.tm_mday);
+    header[dbf::kOffsetDate] = uint8_t(t.tm_year);
+    header[dbf::kOffsetDate + 1] = uint8_t(t.tm_mon + 1);
+    header[dbf::kOffsetDate + 2] = uint8_t(t.tm_mday);
 }
 
 bool preadAll(int fd, void* buf, size_t n, off_t at) {
@@ -139,52 +140,52 @@ uint32_t checkedCount(const std::string& path, uint32_t headerCount, uint64_t si
 // `headerCount` is the header's record count as read before `size` was taken: writers grow the
 // file before they count a new record, so the size then never falls short of the count.
 Layout parseLayout(const std::string& path, const uint8_t* data, uint64_t size, uint32_t headerCount, bool writer) {
-    if (size < 32) damaged(path, "arquivo menor que o cabeçalho");
+    if (size < dbf::kHeaderSize) damaged(path, "arquivo menor que o cabeçalho");
     Layout l;
     l.version = data[0];
-    if (l.version != 0x03 && l.version != 0x83)
+    if (l.version != dbf::kVersion && l.version != dbf::kVersionWithMemo)
         throw Error("Formato de tabela não suportado: " + path + " (versão " + hexByte(l.version) + ")");
-    l.headerLen = get16(data + 8);
-    l.recordLen = get16(data + 10);
-    if (l.headerLen < 32 + 32 + 1) damaged(path, "cabeçalho curto demais");
+    l.headerLen = get16(data + dbf::kOffsetHeaderLength);
+    l.recordLen = get16(data + dbf::kOffsetRecordLength);
+    if (l.headerLen < dbf::kHeaderSize + dbf::kDescriptorSize + 1) damaged(path, "cabeçalho curto demais");
     if (l.headerLen > size) damaged(path, "cabeçalho além do fim do arquivo");
 
     // Descriptors run until a 0x0D; the terminator must lie inside the declared header.
-    const size_t candidates = (l.headerLen - 32u) / 32u;
+    const size_t candidates = (l.headerLen - dbf::kHeaderSize) / dbf::kDescriptorSize;
     size_t terminator = 0;
     for (size_t i = 0; i <= candidates; ++i) {
-        size_t at = 32 + 32 * i;
+        size_t at = dbf::kHeaderSize + dbf::kDescriptorSize * i;
         if (at >= l.headerLen) break;
-        if (data[at] == 0x0D) {
+        if (data[at] == dbf::kFieldsEnd) {
             terminator = at;
             break;
         }
         if (i == candidates) break;
         const uint8_t* d = data + at;
         FieldDef f;
-        for (size_t k = 0; k < 11 && d[k] != 0; ++k) {
+        for (size_t k = 0; k < dbf::kFieldNameSize && d[k] != 0; ++k) {
             char c = char(d[k]);
             f.name += (c >= 'a' && c <= 'z') ? char(c - 32) : c;
         }
         if (f.name.empty()) damaged(path, "campo " + std::to_string(i + 1) + " sem nome");
-        f.type = char(d[11]);
+        f.type = char(d[dbf::kOffsetFieldType]);
         if (f.type >= 'a' && f.type <= 'z') f.type = char(f.type - 32);
         switch (f.type) {
         case 'C':
-            f.width = uint16_t(d[16] | d[17] << 8);
+            f.width = uint16_t(d[dbf::kOffsetFieldWidth] | d[dbf::kOffsetFieldDecimals] << 8);
             break;
         case 'N':
         case 'F':
-            f.width = d[16];
-            f.decimals = d[17];
+            f.width = d[dbf::kOffsetFieldWidth];
+            f.decimals = d[dbf::kOffsetFieldDecimals];
             break;
         case 'L':
         case 'D':
         case 'M':
-            f.width = d[16];
+            f.width = d[dbf::kOffsetFieldWidth];
             break;
         default:
-            damaged(path, "campo " + f.name + " de tipo desconhecido " + hexByte(d[11]));
+            damaged(path, "campo " + f.name + " de tipo desconhecido " + hexByte(d[dbf::kOffsetFieldType]));
         }
         if (f.width == 0) damaged(path, "campo " + f.name + " de largura zero");
         l.fields.push_back(std::move(f));
@@ -295,12 +296,12 @@ struct DbfFile::Impl {
     // Maps the file as it is now and reads its header. With `expected`, the table must still
     // have that structure (another program may have recreated it under us).
     void load(const Layout* expected) {
-        uint8_t header[32];
+        uint8_t header[dbf::kHeaderSize];
         if (!preadAll(fd, header, sizeof header, 0)) damaged(path, "arquivo menor que o cabeçalho");
         struct stat st;
         if (::fstat(fd, &st) != 0) systemFailure("Não foi possível ler", path, errno);
         const uint64_t size = uint64_t(st.st_size);
-        if (size < 32) damaged(path, "arquivo menor que o cabeçalho");
+        if (size < dbf::kHeaderSize) damaged(path, "arquivo menor que o cabeçalho");
 
         const uint8_t* m = map;
         size_t len = mapLen;
@@ -314,7 +315,7 @@ struct DbfFile::Impl {
         }
         Layout l;
         try {
-            l = parseLayout(path, m, size, get32(header + 4), mode == Mode::ReadWrite);
+            l = parseLayout(path, m, size, get32(header + dbf::kOffsetRecordCount), mode == Mode::ReadWrite);
             if (expected != nullptr && !sameStructure(l, *expected))
                 damaged(path, "estrutura alterada por outro programa");
         } catch (...) {
@@ -339,18 +340,21 @@ struct DbfFile::Impl {
 
     // Under the write lock: the header as on disk and the records really present.
     uint32_t diskCount(uint8_t* header) {
-        if (!preadAll(fd, header, 32, 0)) damaged(path, "cabeçalho ilegível");
+        if (!preadAll(fd, header, dbf::kHeaderSize, 0)) damaged(path, "cabeçalho ilegível");
         struct stat st;
         if (::fstat(fd, &st) != 0) systemFailure("Não foi possível ler", path, errno);
-        if (get16(header + 8) != layout.headerLen || get16(header + 10) != layout.recordLen)
+        if (get16(header + dbf::kOffsetHeaderLength) != layout.headerLen ||
+            get16(header + dbf::kOffsetRecordLength) != layout.recordLen)
             damaged(path, "estrutura alterada por outro programa");
-        return checkedCount(path, get32(header + 4), uint64_t(st.st_size), layout.headerLen, layout.recordLen, true);
+        return checkedCount(path, get32(header + dbf::kOffsetRecordCount), uint64_t(st.st_size), layout.headerLen,
+                            layout.recordLen, true);
     }
 
     void writeHeader(uint8_t* header, uint32_t count) {
         stampToday(header);
-        put32(header + 4, count);
-        if (!pwriteAll(fd, header + 1, 7, 1)) systemFailure("Não foi possível gravar", path, errno);
+        put32(header + dbf::kOffsetRecordCount, count);
+        if (!pwriteAll(fd, header + dbf::kOffsetDate, dbf::kUpdateSize, dbf::kOffsetDate))
+            systemFailure("Não foi possível gravar", path, errno);
     }
 };
 
@@ -392,7 +396,7 @@ void DbfFile::outOfRange(uint32_t recno) const {
                 std::to_string(records_.count) + " registros)");
 }
 
-bool DbfFile::isDeleted(uint32_t recno) const { return record(recno)[0] == '*'; }
+bool DbfFile::isDeleted(uint32_t recno) const { return record(recno)[0] == dbf::kDeletedFlag; }
 
 std::vector<uint8_t> DbfFile::blankRecord() const { return std::vector<uint8_t>(impl_->layout.recordLen, ' '); }
 
@@ -401,7 +405,7 @@ void DbfFile::rewriteRecord(uint32_t recno, const uint8_t* bytes) {
     d.requireWritable();
     {
         WriteLock lock(d.fd, d.path);
-        uint8_t header[32];
+        uint8_t header[dbf::kHeaderSize];
         uint32_t count = d.diskCount(header);
         if (recno == 0 || recno > count)
             throw Error("Registro " + std::to_string(recno) + " fora da tabela " + d.path);
@@ -418,14 +422,14 @@ uint32_t DbfFile::appendRecord(const uint8_t* bytes) {
     uint32_t recno;
     {
         WriteLock lock(d.fd, d.path);
-        uint8_t header[32];
+        uint8_t header[dbf::kHeaderSize];
         // Another process may have appended since we last looked: the disk decides where.
         uint32_t count = d.diskCount(header);
         if (count == UINT32_MAX) throw Error("Tabela cheia: " + d.path);
         const uint16_t len = d.layout.recordLen;
         const off_t at = off_t(d.layout.headerLen) + off_t(count) * len;
         std::vector<uint8_t> out(bytes, bytes + len);
-        out.push_back(0x1A);
+        out.push_back(dbf::kFileEnd);
         if (!pwriteAll(d.fd, out.data(), out.size(), at)) systemFailure("Não foi possível gravar", d.path, errno);
         if (::ftruncate(d.fd, at + off_t(out.size())) != 0) systemFailure("Não foi possível gravar", d.path, errno);
         recno = count + 1;
@@ -440,13 +444,13 @@ void DbfFile::writeFirstRecord(const std::function<void(uint8_t*)>& change) {
     d.requireWritable();
     {
         WriteLock lock(d.fd, d.path);
-        uint8_t header[32];
+        uint8_t header[dbf::kHeaderSize];
         const uint32_t count = d.diskCount(header);
         const off_t at = off_t(d.layout.headerLen);
         std::vector<uint8_t> rec(d.layout.recordLen, ' ');
         if (count > 0 && !preadAll(d.fd, rec.data(), rec.size(), at)) damaged(d.path, "registro 1 ilegível");
         change(rec.data());
-        if (count == 0) rec.push_back(0x1A);
+        if (count == 0) rec.push_back(dbf::kFileEnd);
         if (!pwriteAll(d.fd, rec.data(), rec.size(), at)) systemFailure("Não foi possível gravar", d.path, errno);
         if (count == 0) {
             if (::ftruncate(d.fd, at + off_t(rec.size())) != 0)
@@ -475,7 +479,7 @@ bool DbfFile::changedOnDisk() const {
 struct DbfWriter::Impl {
     std::string path;
     int fd = -1;
-    uint8_t version = 0x03;
+    uint8_t version = dbf::kVersion;
     std::vector<FieldDef> fields;
     uint16_t headerLen = 0;
     uint16_t recordLen = 0;
@@ -553,13 +557,13 @@ DbfWriter::DbfWriter(const std::string& path, const std::vector<FieldSpec>& decl
         for (const FieldSpec& s : declared) {
             FieldDef f = checkField(path, s);
             if (findField(d.fields, f.name) >= 0) badField(path, s, "nome repetido");
-            if (f.type == 'M') d.version = 0x83;
+            if (f.type == 'M') d.version = dbf::kVersionWithMemo;
             f.offset = offset;
             offset += f.width;
             d.fields.push_back(std::move(f));
         }
         // Descriptors end with 0x0D 0x00, as Clipper writes them.
-        const uint32_t headerLen = 32 + 32 * uint32_t(declared.size()) + 2;
+        const uint32_t headerLen = dbf::kHeaderSize + dbf::kDescriptorSize * uint32_t(declared.size()) + 2;
         if (offset > 0xFFFF) throw Error("Registro longo demais em " + path + " (" + std::to_string(offset) + " bytes)");
         if (headerLen > 0xFFFF) throw Error("Campos demais em " + path);
         d.headerLen = uint16_t(headerLen);
@@ -570,17 +574,17 @@ DbfWriter::DbfWriter(const std::string& path, const std::vector<FieldSpec>& decl
         h.assign(headerLen, 0);
         h[0] = d.version;
         stampToday(h.data());
-        put16(&h[8], d.headerLen);
-        put16(&h[10], d.recordLen);
+        put16(&h[dbf::kOffsetHeaderLength], d.headerLen);
+        put16(&h[dbf::kOffsetRecordLength], d.recordLen);
         for (size_t i = 0; i < d.fields.size(); ++i) {
             const FieldDef& f = d.fields[i];
-            uint8_t* p = &h[32 + 32 * i];
+            uint8_t* p = &h[dbf::kHeaderSize + dbf::kDescriptorSize * i];
             std::memcpy(p, f.name.data(), f.name.size());
-            p[11] = uint8_t(f.type);
-            p[16] = uint8_t(f.width);
-            p[17] = f.type == 'C' ? uint8_t(f.width >> 8) : f.decimals;
+            p[dbf::kOffsetFieldType] = uint8_t(f.type);
+            p[dbf::kOffsetFieldWidth] = uint8_t(f.width);
+            p[dbf::kOffsetFieldDecimals] = f.type == 'C' ? uint8_t(f.width >> 8) : f.decimals;
         }
-        h[headerLen - 2] = 0x0D;
+        h[headerLen - 2] = dbf::kFieldsEnd;
 
         d.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (d.fd < 0) systemFailure("Não foi possível criar", path, errno);
@@ -615,12 +619,12 @@ void DbfWriter::addRecord(const uint8_t* bytes) {
 void DbfWriter::finish() {
     Impl& d = *impl_;
     if (d.finished) return;
-    d.buffer.push_back(0x1A);
+    d.buffer.push_back(dbf::kFileEnd);
     d.flush();
-    uint8_t header[8] = {};
+    uint8_t header[dbf::kOffsetDate + dbf::kUpdateSize] = {};
     stampToday(header);
-    put32(header + 4, d.count);
-    if (!pwriteAll(d.fd, header + 1, 7, 1)) d.fail(errno);
+    put32(header + dbf::kOffsetRecordCount, d.count);
+    if (!pwriteAll(d.fd, header + dbf::kOffsetDate, dbf::kUpdateSize, dbf::kOffsetDate)) d.fail(errno);
     d.finished = true;
     int fd = d.fd;
     d.fd = -1;

@@ -89,7 +89,7 @@ private:
 
 // Writes a new table from scratch, records streamed in order. finish() writes the final header
 // and the end-of-file byte; the destructor finishes quietly if the caller did not.
-// Version 0x03 (0x83 when there are memo fields); descriptors end with 0x0D 0x00 as in Clipper.
+// The layout is dbf_format.h's, with the memo version when a memo field is declared.
 class DbfWriter {
 public:
     // Throws Error when the file cannot be created or a declared field is invalid.
