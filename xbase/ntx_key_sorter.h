@@ -1,0 +1,20 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace xbase {
+
+// Sorting moves these 16-byte items, not the keys: most comparisons end on the prefix, and the
+// key bytes are read again only for items whose prefixes tie.
+struct SortItem {
+    uint64_t prefix;  // the sorter's: 8 key bytes from its current depth, big-endian
+    uint32_t recno;
+    uint32_t index;   // position of the key in the input
+};
+
+// The `count` keys of keySize bytes (back to back) as items in index order: key bytes unsigned,
+// then record number, then position in the input.
+std::vector<SortItem> sortedEntries(const char* keys, const uint32_t* recnos, size_t count, uint16_t keySize);
+
+}  // namespace xbase
