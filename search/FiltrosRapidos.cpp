@@ -1,12 +1,10 @@
 #include "search/FiltrosRapidos.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <string>
 
 #include "data/OrdensIndice.h"
 #include "data/UnitDMZovBalanco.h"
@@ -146,33 +144,14 @@ void FiltrosRapidos::FiltrarPrincipioAtivo(int codigo, bool usarAtual, int famil
     if (principio == 0 && usarAtual && t->recNo() != 0) principio = static_cast<int>(t->fieldInt("PRINCATIVO"));
     if (principio == 0) return;
 
-    filtrar(*t, kOrdemFamilia[familia], "PRINCATIVO", principio,
+    lista_.FiltrarPorCodigo(kOrdemFamilia[familia], "PRINCATIVO", principio,
             QStringLiteral("ATENÇÃO!!! Produto com Princípio Ativo não encontrado: [") + QString::number(principio) +
                 QStringLiteral("]. Por favor verifique o Princípio Ativo informado."));
 }
 
 void FiltrosRapidos::FiltrarLaboratorio(int codigo) {
-    xbase::Table* t = lista_.tabela();
-    if (!t || codigo == 0) return;
-    filtrar(*t, ordem::Laboratorio, "NR_LABOR", codigo,
+    if (!lista_.tabela() || codigo == 0) return;
+    lista_.FiltrarPorCodigo(ordem::Laboratorio, "NR_LABOR", codigo,
             QStringLiteral("ATENÇÃO!!! Produto com Laboratório não encontrado: [") + QString::number(codigo) +
                 QStringLiteral("]. Por favor verifique o Laboratório informado."));
-}
-
-void FiltrosRapidos::filtrar(xbase::Table& t, const char* sufixoOrdem, const char* campo, int codigo,
-                             const QString& naoEncontrado) {
-    MostrarAguarde(QString());
-    FechamentoAguarde fechamento;
-    t.setOrder(lista_.ordem(sufixoOrdem));
-    QCoreApplication::processEvents();
-    // The code is a number written in decimal: nothing typed reaches the expression. No reset to
-    // the full list comes first: this query replaces whatever was in force.
-    if (t.query(std::string(campo) + " = " + std::to_string(codigo)) > 0) {
-        lista_.contexto().FiltroAtivo = true;
-        lista_.MostrarResultadoPesquisa();
-    } else {
-        // The empty list stays, and so does the flag.
-        avisarNaoEncontrado(naoEncontrado);
-    }
-    lista_.focarGrade();
 }

@@ -42,9 +42,6 @@ public:
 private:
     void montar(QWidget* area);
     void ligar();
-    // Sets the order and the query `campo` = `codigo`; tells the count, or `naoEncontrado`.
-    void filtrar(xbase::Table& t, const char* sufixoOrdem, const char* campo, int codigo,
-                 const QString& naoEncontrado);
 
     ListaProdutos& lista_;
 };

@@ -1,5 +1,6 @@
 #include "search/ListaProdutos.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <string>
 
@@ -198,6 +199,25 @@ void ListaProdutos::PesquisarPrincipioAtivo(const QString& textoDaCaixa) {
             avisarNaoEncontrado(QStringLiteral("ATENÇÃO!!! Produto com Princípio Ativo não encontrado: [") + texto +
                                 QStringLiteral("]. Por favor verifique o Princípio Ativo informado."));
         }
+    }
+    focarGrade();
+}
+
+void ListaProdutos::FiltrarPorCodigo(const char* sufixoOrdem, const char* campo, int codigo,
+                                     const QString& naoEncontrado) {
+    xbase::Table* t = tabela();
+    if (!t) return;
+    MostrarAguarde(QString());
+    FechamentoAguarde fechamento;
+    t->setOrder(ordem(sufixoOrdem));
+    QCoreApplication::processEvents();
+    // The code is a number written in decimal: nothing typed reaches the expression. No reset to
+    // the full list comes first: this query replaces whatever was in force.
+    if (t->query(std::string(campo) + " = " + std::to_string(codigo)) > 0) {
+        contexto_.FiltroAtivo = true;
+        MostrarResultadoPesquisa();
+    } else {
+        avisarNaoEncontrado(naoEncontrado);
     }
     focarGrade();
 }

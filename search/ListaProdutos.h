@@ -63,6 +63,10 @@ public:
     void PesquisarPrincipioAtivo(const QString& texto);
     // Moves the cursor to the first description that begins with `texto`, by the index.
     void BuscaIncrementalDescricao(const QString& texto);
+    // Narrows the list to the products whose numeric `campo` is `codigo`, in the order
+    // `sufixoOrdem`, and tells the count; when none is found, shows `naoEncontrado` and leaves the
+    // empty list and FiltroAtivo as they are.
+    void FiltrarPorCodigo(const char* sufixoOrdem, const char* campo, int codigo, const QString& naoEncontrado);
 
 private:
     // Run before each Enter search: the full list when a filter was in force; the trimmed text.
