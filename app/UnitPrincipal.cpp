@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -23,6 +24,7 @@
 #include "search/FiltrosRapidos.h"
 #include "settings/PaginaConfiguracao.h"
 #include "export/PaginaExportacao.h"
+#include "calculator/UnitCalcVeltranos.h"
 #include "app/CliqueFigura.h"
 #include "app/EnterPressionaBotao.h"
 #include "app/FaixaSiteImpressao.h"
@@ -249,13 +251,20 @@ void TFormPrincipal::montarPaginaVisualizacao() {
     ImageManualCalculadora->setToolTip(QStringLiteral("Manual do Calcula Receita VELTRANOS"));
     ImageManualCalculadora->setAccessibleName(ImageManualCalculadora->toolTip());
     aoClicar(ImageManualCalculadora, [this] { ImageManualCalculadoraClick(); });
+    SpeedButtonCalculaReceita = new QToolButton(AreaCalculadora);
+    SpeedButtonCalculaReceita->setObjectName(QStringLiteral("SpeedButtonCalculaReceita"));
+    SpeedButtonCalculaReceita->setText(QStringLiteral("F5: Adicionar Medicamento ao Calcula VELTRANOS"));
+    connect(SpeedButtonCalculaReceita, &QToolButton::clicked, this, [this] { AdicionarCalculaReceita(); });
+    acoesTeclas.f5 = [this] { AdicionarCalculaReceita(); };
     auto* calculadora = new QHBoxLayout(AreaCalculadora);
     calculadora->setContentsMargins(0, 0, 0, 0);
     calculadora->addStretch(1);
+    calculadora->addWidget(SpeedButtonCalculaReceita);
     calculadora->addWidget(ImageManualCalculadora);
     AreaBotoesFiltro = area(QStringLiteral("AreaBotoesFiltro"), 64, TabSheetVisualizacao);
     BotoesFiltro = new FiltrosRapidos(*ListaProdutosAtual, AreaBotoesFiltro);
     acoesTeclas.f9 = [this] { BotoesFiltro->AcaoF9(); };
+    connect(BotoesFiltro, &FiltrosRapidos::calculaReceitaSolicitada, this, [this] { Exibir_FormCalculaReceita(false, this); });
 
     auto* coluna = new QVBoxLayout(TabSheetVisualizacao);
     coluna->setContentsMargins(2, 2, 2, 2);
@@ -286,6 +295,17 @@ void TFormPrincipal::ImageManualCalculadoraClick() {
     FechamentoAguarde fechamento;
     mensagens().abrir(QString::fromStdString(
         xbase::resolvePath(pastaPrograma().toStdString(), kArquivoManualCalculadora)));
+}
+
+void TFormPrincipal::AdicionarCalculaReceita() {
+    const xbase::Table* produtos = tabelaProdutos();
+    if (!produtos || produtos->recNo() == 0 || produtos->viewSize() == 0) {
+        mensagens().mensagem(QStringLiteral("Não há nenhum Medicamento selecionado!\n\rSelecione primeiro antes de "
+                                            "adicionar ao Calcula Receita VELTRANOS!"));
+        return;
+    }
+    Exibir_FormCalculaReceita(true, this, FrameDetalheProduto->precoFabricanteExibido(),
+                              FrameDetalheProduto->precoConsumidorExibido());
 }
 
 void TFormPrincipal::ExibirSejaBemVindo() {

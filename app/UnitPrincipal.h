@@ -19,6 +19,7 @@ class QAction;
 class QLabel;
 class QMenuBar;
 class QTabWidget;
+class QToolButton;
 class QFrame;
 
 // The main window: the edition strip, the four pages, the banner column, the footer, the main
@@ -53,6 +54,9 @@ public:
     void AtualizarPaginaImpressao() {}
     // Opens the calculator's manual, from the program's folder, inside a wait message.
     void ImageManualCalculadoraClick();
+    // F5 and the button under the detail: the current product into the calculator, which opens;
+    // without a selected product, a message only.
+    void AdicionarCalculaReceita();
     // Creates the welcome dialog on first use, keeps it, and shows it modally.
     void ExibirSejaBemVindo();
 
@@ -103,6 +107,7 @@ public:
     // Under the product detail: the calculator's manual picture, room for the calculator's button.
     QWidget* AreaCalculadora;
     QLabel* ImageManualCalculadora;
+    QToolButton* SpeedButtonCalculaReceita;
     QWidget* AreaBotoesFiltro;
     FiltrosRapidos* BotoesFiltro = nullptr;
 

@@ -12,6 +12,18 @@ ConjuntoDadosMemoria::ConjuntoDadosMemoria(std::vector<Coluna> colunas, std::vec
     if (!ordemInicial.isEmpty()) definirOrdem(ordemInicial);
 }
 
+ConjuntoDadosMemoria ConjuntoDadosMemoria::comEstruturaDe(const xbase::Table& tabela, QString ordemInicial) {
+    std::vector<Coluna> colunas;
+    std::vector<Ordem> ordens;
+    for (const xbase::FieldDef& f : tabela.fields()) {
+        const QString nome = QString::fromLatin1(f.name.data(), static_cast<qsizetype>(f.name.size()));
+        const bool numero = f.type == 'N' || f.type == 'F';
+        colunas.push_back({nome, numero ? Tipo::Real : Tipo::Texto, f.width});
+        ordens.push_back({nome, nome});
+    }
+    return ConjuntoDadosMemoria(std::move(colunas), std::move(ordens), std::move(ordemInicial));
+}
+
 int ConjuntoDadosMemoria::coluna(const QString& nome) const {
     for (size_t i = 0; i < colunas_.size(); ++i)
         if (colunas_[i].nome.compare(nome, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
@@ -60,6 +72,39 @@ void ConjuntoDadosMemoria::fechar() {
     ordem_.clear();
     cursor_ = 0;
     ativo_ = false;
+}
+
+int ConjuntoDadosMemoria::acrescentar(std::vector<QVariant> valores) {
+    valores.resize(colunas_.size());
+    dados_.push_back(std::move(valores));
+    ordem_.push_back(static_cast<int>(dados_.size()) - 1);
+    cursor_ = linhas() - 1;
+    ordenar();
+    return cursor_;
+}
+
+void ConjuntoDadosMemoria::alterar(int linha, const QString& nomeColuna, const QVariant& valor) {
+    int c = coluna(nomeColuna);
+    if (c < 0) throw std::out_of_range("Coluna inexistente: " + nomeColuna.toStdString());
+    if (linha < 0 || linha >= linhas()) throw std::out_of_range("Linha inexistente: " + std::to_string(linha));
+    dados_[ordem_[linha]][c] = valor;
+    if (c == colunaOrdem_) ordenar();
+}
+
+void ConjuntoDadosMemoria::excluir(int linha) {
+    if (linha < 0 || linha >= linhas()) throw std::out_of_range("Linha inexistente: " + std::to_string(linha));
+    const int removida = ordem_[linha];
+    dados_.erase(dados_.begin() + removida);
+    ordem_.erase(ordem_.begin() + linha);
+    for (int& i : ordem_)
+        if (i > removida) --i;
+    moverCursor(cursor_);
+}
+
+void ConjuntoDadosMemoria::esvaziar() {
+    dados_.clear();
+    ordem_.clear();
+    cursor_ = 0;
 }
 
 QVariant ConjuntoDadosMemoria::valor(int linha, const QString& nomeColuna) const {

@@ -24,6 +24,9 @@ public:
     };
 
     ConjuntoDadosMemoria(std::vector<Coluna> colunas, std::vector<Ordem> ordens = {}, QString ordemInicial = {});
+    // The structure of a table: one column per field (numbers Real, every other field Texto of the
+    // field's width) and one order per column, named as the column.
+    static ConjuntoDadosMemoria comEstruturaDe(const xbase::Table& tabela, QString ordemInicial = {});
 
     // Replaces the rows with the table's view, each column read from the field of its name.
     // Throws std::runtime_error naming a column that the table lacks.
@@ -40,6 +43,19 @@ public:
     // Sorts by a named order (stable); an unknown name throws std::invalid_argument.
     void definirOrdem(const QString& nome);
     const QString& ordemAtiva() const { return ordemAtiva_; }
+    // Editing, for a list kept only in memory: nothing goes back to the table it was loaded from.
+    // A new row (values in column order, missing ones null) takes its place in the active order and
+    // the cursor; returns that place. REQUIRES: ativo().
+    int acrescentar(std::vector<QVariant> valores);
+    // Sets one value; a change of the ordering column sorts again, the cursor staying on its entry.
+    // Throws std::out_of_range on a bad row or column.
+    void alterar(int linha, const QString& nomeColuna, const QVariant& valor);
+    // Removes a row; the cursor keeps its place, or moves to the new last row. Throws
+    // std::out_of_range on a bad row.
+    void excluir(int linha);
+    // Removes every row; the list stays active.
+    void esvaziar();
+
     // The first row whose key is not less than `chave` in the active order; linhas() when none.
     int localizarMaisProximo(const QVariant& chave) const;
 

@@ -44,6 +44,14 @@ QString formatarMoeda(double valor) {
     return (negativo ? "-" : "") + inteiro + "," + decimais;
 }
 
+double arredondarCentavos(double valor) {
+    constexpr int kLargura = 40;
+    char str[kLargura + 1] = {};
+    xbase::formatStrInto(valor, kLargura, 2, str);
+    if (str[0] == '*') return valor;  // too large for cents to matter
+    return xbase::parseNumber(str);
+}
+
 QString textoNumero(double valor) {
     if (!std::isfinite(valor)) throw std::runtime_error("valor numérico não finito");
     // Fifteen significant digits in scientific form ("d.dddddddddddddde±x"), then written out

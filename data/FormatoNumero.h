@@ -12,6 +12,10 @@ double lerNumero(const QString& texto);
 // and on paper.
 QString formatarMoeda(double valor);
 
+// The value rounded to cents as formatarMoeda shows it, so that sums of shown amounts add up to
+// the shown sum.
+double arredondarCentavos(double valor);
+
 // Up to 15 significant digits written out in full, never with an exponent, so that lerNumero
 // reads back every text it writes: 10/3 gives "3,33333333333333", 0,01/200 gives "0,00005".
 // Throws std::runtime_error for an infinite or undefined value.

@@ -474,6 +474,10 @@ void TFrameDetalheProduto::relatar(const QString& causa, const QString& texto, c
     mensagens().mensagem(QStringLiteral("Erro ao mostrar os preços do produto (MostrarDadosProduto): ") + texto);
 }
 
+QString TFrameDetalheProduto::precoFabricanteExibido() const { return PanelVisualizacaoPreco->text(); }
+
+QString TFrameDetalheProduto::precoConsumidorExibido() const { return PanelVisualizacaoPrecoVenda->text(); }
+
 void TFrameDetalheProduto::PageControlDetalheChange() {
     SpeedButtonInfPrincipais->setVisible(PageControlDetalhe->currentIndex() != 0);
 }

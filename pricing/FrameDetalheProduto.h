@@ -39,6 +39,10 @@ public:
     // fractions, the two editions and the five barcodes. On an empty list every slot goes blank.
     void AtualizarCamposLigados();
 
+    // The pack prices as the first tab shows them (" - " when they cannot be shown).
+    QString precoFabricanteExibido() const;
+    QString precoConsumidorExibido() const;
+
     // Runs after every change of tab, by the user or by a button.
     void PageControlDetalheChange();
     // Selects a tab and runs the tab-change step.

@@ -106,6 +106,7 @@ void FiltrosRapidos::montar(QWidget* area) {
 }
 
 void FiltrosRapidos::ligar() {
+    connect(SpeedButtonCalculaReceitaVELTRANOS, &QToolButton::clicked, this, &FiltrosRapidos::calculaReceitaSolicitada);
     connect(SpeedButtonPrincipioAtivo, &QToolButton::clicked, this, [this] {
         int codigo = 0;
         QString nome;

@@ -39,6 +39,10 @@ public:
     QToolButton* SpeedButtonSomenteGenerico;
     QToolButton* SpeedButtonSomenteSimilar;
 
+signals:
+    // "&6 - Calcula VELTRANOS": the calculator is opened without adding (the program wires it).
+    void calculaReceitaSolicitada();
+
 private:
     void montar(QWidget* area);
     void ligar();

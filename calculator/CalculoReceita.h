@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <array>
+#include <optional>
+
+// The arithmetic of the prescription calculator, apart from its window.
+
+// A money or number value of a row; empty when the attendant left its field blank.
+using Valor = std::optional<double>;
+
+// One medicine's negotiation: the three values typed and the three worked out from them.
+struct ItemReceita {
+    Valor PRECOUNIT, QTDE, DESCONTO;
+    Valor SUBTOTAL, DESCVALOR, TOTAL;
+};
+
+// The list's fields of the six values, in the order valoresItem gives them.
+inline constexpr const char* kCamposItem[6] = {"PRECOUNIT", "QTDE", "SUBTOTAL", "DESCONTO", "DESCVALOR", "TOTAL"};
+inline std::array<Valor*, 6> valoresItem(ItemReceita& i) {
+    return {&i.PRECOUNIT, &i.QTDE, &i.SUBTOTAL, &i.DESCONTO, &i.DESCVALOR, &i.TOTAL};
+}
+
+// SUBTOTAL, DESCVALOR and TOTAL from the typed values, each rounded to the cents shown, so that a
+// row's total is always its shown subtotal less its shown discount. Any empty typed value
+// empties the three results.
+void CalcularItem(ItemReceita& item);
+
+// The final total: the shown subtotal less the shown final discount, in cents.
+double totalFinal(double subtotal, double descontoFinal);
+
+// A price as the product detail shows it ("1.234,56"): blanks and points dropped, a decimal
+// comma; anything that is not a number (" - ") gives 0.
+double precoExibido(const QString& texto);
+
+// The texts of the catalogue's codes: STREGESI as the medicine's type, TIPO as its tax list,
+// TABELA as its price regime; empty for a code outside each table.
+QString tipoMedicamento(double STREGESI);
+QString listaPni(double TIPO);
+QString monitoradoLiberado(double TABELA);

@@ -1,0 +1,657 @@
+#include "calculator/UnitCalcVeltranos.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <stdexcept>
+
+#include "calculator/ModeloReceita.h"
+#include "data/FormatoNumero.h"
+#include "data/ServicoMensagens.h"
+#include "data/Texto1252.h"
+#include "data/UnitDMZovBalanco.h"
+#include "ui/DialogoModal.h"
+#include "ui/Estilo.h"
+#include "ui/Paleta.h"
+#include "xbase/table.h"
+
+TFormCalculaReceita* FormCalculaReceita = nullptr;
+
+namespace {
+
+const QColor kVermelho(255, 0, 0);
+
+QVariant variante(const Valor& v) { return v ? QVariant(*v) : QVariant(); }
+Valor valor(const QVariant& v) { return v.isNull() ? Valor() : Valor(v.toDouble()); }
+QString moeda(const Valor& v) { return v ? formatarMoeda(*v) : QString(); }
+QString geral(const Valor& v) { return v ? textoNumero(*v) : QString(); }
+
+// An input's background and text colours (a line edit paints its text on Base).
+void coresCampo(QLineEdit* campo, const QColor& fundo, const QColor& texto) {
+    QPalette p = campo->palette();
+    if (p.color(QPalette::Base) == fundo && p.color(QPalette::Text) == texto) return;
+    p.setColor(QPalette::Base, fundo);
+    p.setColor(QPalette::Text, texto);
+    campo->setPalette(p);
+}
+
+QPushButton* botao(const char* nome, const QString& texto, QWidget* pai) {
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(QLatin1String(nome));
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+TFormCalculaReceita::TFormCalculaReceita(const xbase::Table& modeloLista, const xbase::Table& modeloTotais,
+                                         QWidget* parent)
+    : QDialog(parent),
+      ClientDataSetCP(ConjuntoDadosMemoria::comEstruturaDe(modeloLista, QStringLiteral("DESCRICAO"))),
+      ClientDataSetCPT(ConjuntoDadosMemoria::comEstruturaDe(modeloTotais)) {
+    ClientDataSetCP.carregar(modeloLista);
+    ClientDataSetCPT.carregar(modeloTotais);
+    for (const char* campo : {"DESCRICAO", "APRESENT", "NOMELAB", "NR_PRODUTO", "PRINATVNOM", "TABELA", "PRECOFAB",
+                              "PRECOPMC", "TIPO_MED", "MON_LIB", "LISTA_PNI", "PRECOUNIT", "QTDE", "SUBTOTAL",
+                              "DESCONTO", "DESCVALOR", "TOTAL"})
+        if (ClientDataSetCP.coluna(QLatin1String(campo)) < 0)
+            throw std::runtime_error("Campo " + std::string(campo) + " não encontrado em " + modeloLista.path());
+    for (const char* campo : {"SUBTOTAL", "DESCONTO", "TOTAL"})
+        if (ClientDataSetCPT.coluna(QLatin1String(campo)) < 0)
+            throw std::runtime_error("Campo " + std::string(campo) + " não encontrado em " + modeloTotais.path());
+    setObjectName(QStringLiteral("FormCalculaReceita"));
+    setWindowTitle(QStringLiteral("Calcula Receita - VELTRANOS - Calculadora simplificada para informação de preços "
+                                  "ao PACIENTE / COMPRADOR"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    montar();
+    setFixedSize(sizeHint());
+    qApp->installEventFilter(this);
+    CalcularTotalizacao();
+}
+
+TFormCalculaReceita::~TFormCalculaReceita() {
+    if (FormCalculaReceita == this) FormCalculaReceita = nullptr;
+}
+
+void TFormCalculaReceita::montar() {
+    auto* coluna = new QVBoxLayout(this);
+    coluna->setSpacing(4);
+
+    auto* tituloGrade = new QLabel(
+        QStringLiteral("<b>LISTA de MEDICAMENTOS da(s) RECEITA(S) do PACIENTE / COMPRADOR</b><br>"
+                       "Em ordem alfabética de \"Medicamento\"; clique no título de uma coluna para ordenar por ela. "
+                       "F5: + Medicamentos   F10: Finalizar"),
+        this);
+    tituloGrade->setObjectName(QStringLiteral("LabelListaMedicamentos"));
+    modelo_ = new ModeloReceita(ClientDataSetCP, this);
+    DBGridCP = new QTableView(this);
+    DBGridCP->setObjectName(QStringLiteral("DBGridCP"));
+    DBGridCP->setModel(modelo_);
+    DBGridCP->setAccessibleName(QStringLiteral("Lista de medicamentos da receita"));
+    DBGridCP->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridCP->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridCP->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGridCP->setTabKeyNavigation(false);
+    DBGridCP->verticalHeader()->hide();
+    DBGridCP->verticalHeader()->setDefaultSectionSize(DBGridCP->fontMetrics().height() + 4);
+    DBGridCP->horizontalHeader()->setSectionsClickable(true);
+    DBGridCP->setMinimumSize(980, 200);
+    const int larguras[] = {250, 110, 90, 95, 50, 85, 60, 85, 85, 200};
+    for (int i = 0; i < 10; ++i) DBGridCP->setColumnWidth(i, larguras[i]);
+    tituloGrade->setBuddy(DBGridCP);
+    connect(DBGridCP->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int c) { ordenarPorColuna(c); });
+    connect(DBGridCP->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& atual) {
+                if (selecionando_ || !atual.isValid() || atual.row() == ClientDataSetCP.cursor()) return;
+                // Moving to another row stores the one being edited, as a data set does.
+                if (linhaEmEdicao_) gravarLinha();
+                ClientDataSetCP.moverCursor(atual.row());
+                MostrarNegociacao();
+            });
+    coluna->addWidget(tituloGrade);
+    coluna->addWidget(DBGridCP, 1);
+
+    auto* sobGrade = new QHBoxLayout;
+    LabelContador = new QLabel(QStringLiteral("Qtde:"), this);
+    LabelContador->setObjectName(QStringLiteral("LabelContador"));
+    negrito(LabelContador);
+    BitBtnAlterar = botao("BitBtnAlterar", QStringLiteral("Enter ou F2: Alterar Qtde. ou Desconto"), this);
+    BitBtnExcluir = botao("BitBtnExcluir", QStringLiteral("F3: Excluir Medicamento"), this);
+    connect(BitBtnAlterar, &QPushButton::clicked, this, [this] { Editar(); });
+    connect(BitBtnExcluir, &QPushButton::clicked, this, [this] { Excluir(); });
+    sobGrade->addWidget(LabelContador);
+    sobGrade->addStretch(1);
+    sobGrade->addWidget(BitBtnAlterar);
+    sobGrade->addWidget(BitBtnExcluir);
+    coluna->addLayout(sobGrade);
+
+    // A labelled field of a panel's grid: the label names it for a screen reader.
+    auto campo = [](const char* nome, const QString& rotulo, QGridLayout* grade, int linha, int col, QWidget* pai) {
+        auto* r = new QLabel(rotulo, pai);
+        auto* e = new QLineEdit(pai);
+        e->setObjectName(QLatin1String(nome));
+        r->setBuddy(e);
+        grade->addWidget(r, linha, col);
+        grade->addWidget(e, linha, col + 1);
+        return e;
+    };
+
+    auto* paineis = new QHBoxLayout;
+    GroupBoxInformacoes =
+        new QGroupBox(QStringLiteral("INFORMAÇÕES sobre o MEDICAMENTO na Revista VELTRANOS"), this);
+    GroupBoxInformacoes->setObjectName(QStringLiteral("GroupBoxInformacoes"));
+    auto* info = new QGridLayout(GroupBoxInformacoes);
+    info->setVerticalSpacing(2);
+    QWidget* gi = GroupBoxInformacoes;
+    DBEditDescricao = campo("DBEditDescricao", QStringLiteral("Medicamento"), info, 0, 0, gi);
+    DBEditApresentacao = campo("DBEditApresentacao", QStringLiteral("Apresentação"), info, 1, 0, gi);
+    DBEditPrincipioAtivo = campo("DBEditPrincipioAtivo", QStringLiteral("Princípio Ativo"), info, 2, 0, gi);
+    DBEditLaboratorio = campo("DBEditLaboratorio", QStringLiteral("Laboratório"), info, 3, 0, gi);
+    DBEditTipoMed = campo("DBEditTipoMed", QStringLiteral("Ref / Gen / Sim"), info, 4, 0, gi);
+    DBEditMonLib = campo("DBEditMonLib", QStringLiteral("Mon / Lib"), info, 5, 0, gi);
+    DBEditListaPni = campo("DBEditListaPni", QStringLiteral("Pos / Neg / Neutra"), info, 6, 0, gi);
+    DBEditPrecoFab = campo("DBEditPrecoFab", QStringLiteral("Preço no Fabricante (R$)"), info, 7, 0, gi);
+    DBEditPrecoPmc = campo("DBEditPrecoPmc", QStringLiteral("Preço Máximo ao Consumidor (R$)"), info, 8, 0, gi);
+    for (QLineEdit* e : {DBEditDescricao, DBEditApresentacao, DBEditPrincipioAtivo, DBEditLaboratorio, DBEditTipoMed,
+                         DBEditMonLib, DBEditListaPni, DBEditPrecoFab, DBEditPrecoPmc})
+        e->setReadOnly(true);
+    DBEditPrecoFab->setAlignment(Qt::AlignRight);
+    DBEditPrecoPmc->setAlignment(Qt::AlignRight);
+    GroupBoxInformacoes->setMinimumWidth(560);
+
+    GroupBoxNegociacao = new QGroupBox(QStringLiteral("NEGOCIAÇÃO do MEDICAMENTO"), this);
+    GroupBoxNegociacao->setObjectName(QStringLiteral("GroupBoxNegociacao"));
+    auto* neg = new QGridLayout(GroupBoxNegociacao);
+    neg->setVerticalSpacing(2);
+    QWidget* gn = GroupBoxNegociacao;
+    DBEditPrecoUnit = campo("DBEditPrecoUnit", QStringLiteral("Preço Unitário (R$)"), neg, 0, 0, gn);
+    DBEditQtde = campo("DBEditQtde", QStringLiteral("Qtde"), neg, 1, 0, gn);
+    DBEditSubTotal = campo("DBEditSubTotal", QStringLiteral("Sub.Total (R$)"), neg, 2, 0, gn);
+    DBEditDesconto = campo("DBEditDesconto", QStringLiteral("Desconto (%)"), neg, 3, 0, gn);
+    DBEditDescValor = campo("DBEditDescValor", QStringLiteral("Desconto (R$)"), neg, 4, 0, gn);
+    DBEditTotal = campo("DBEditTotal", QStringLiteral("Total (R$)"), neg, 5, 0, gn);
+    for (QLineEdit* e : {DBEditSubTotal, DBEditDescValor, DBEditTotal}) e->setReadOnly(true);
+    for (QLineEdit* e : {DBEditPrecoUnit, DBEditQtde, DBEditSubTotal, DBEditDesconto, DBEditDescValor, DBEditTotal}) {
+        e->setAlignment(Qt::AlignRight);
+        e->installEventFilter(this);
+    }
+    for (QLineEdit* e : {DBEditPrecoUnit, DBEditQtde, DBEditDesconto})
+        connect(e, &QLineEdit::textEdited, this, [this] { entrarEmEdicao(); });
+    LabelInformePreco = new QLabel(QStringLiteral("[Informe o preço de venda]"), gn);
+    LabelInformePreco->setObjectName(QStringLiteral("LabelInformePreco"));
+    LabelNotaPreco = new QLabel(gn);
+    LabelNotaPreco->setObjectName(QStringLiteral("LabelNotaPreco"));
+    for (QLabel* l : {LabelInformePreco, LabelNotaPreco}) {
+        negrito(l);
+        corTexto(l, kVermelho);
+        manterLugar(l);
+        l->hide();
+    }
+    neg->addWidget(LabelInformePreco, 0, 2);
+    neg->addWidget(LabelNotaPreco, 1, 2);
+    BitBtnAtualizar = botao("BitBtnAtualizar", QStringLiteral("Atualizar Lista e Totais"), gn);
+    connect(BitBtnAtualizar, &QPushButton::clicked, this, [this] { Atualizar(); });
+    neg->addWidget(BitBtnAtualizar, 6, 0, 1, 3);
+    corFundo(GroupBoxNegociacao, paleta::Creme);
+    paineis->addWidget(GroupBoxInformacoes, 3);
+    paineis->addWidget(GroupBoxNegociacao, 2);
+    coluna->addLayout(paineis);
+
+    GroupBoxTotalizacao =
+        new QGroupBox(QStringLiteral("TOTALIZAÇÃO FINAL da(s) RECEITA(S) do PACIENTE / COMPRADOR"), this);
+    GroupBoxTotalizacao->setObjectName(QStringLiteral("GroupBoxTotalizacao"));
+    auto* tot = new QGridLayout(GroupBoxTotalizacao);
+    QWidget* gt = GroupBoxTotalizacao;
+    DBEditTotalSubTotal = campo("DBEditTotalSubTotal", QStringLiteral("Sub.Total (R$)"), tot, 0, 0, gt);
+    DBEditDescontoFinal = campo("DBEditDescontoFinal", QStringLiteral("Desconto Final (R$)"), tot, 0, 2, gt);
+    DBEditTotalFinal = campo("DBEditTotalFinal", QStringLiteral("Total (R$)"), tot, 0, 4, gt);
+    for (QLineEdit* e : {DBEditTotalSubTotal, DBEditDescontoFinal, DBEditTotalFinal}) {
+        e->setAlignment(Qt::AlignRight);
+        negrito(e);
+    }
+    DBEditTotalSubTotal->setReadOnly(true);
+    DBEditTotalFinal->setReadOnly(true);
+    DBEditDescontoFinal->installEventFilter(this);
+    BitBtnMaisMedicamentos = botao("BitBtnMaisMedicamentos", QStringLiteral("F5: + MEDICAMENTOS"), gt);
+    BitBtnFinalizar = botao("BitBtnFinalizar", QStringLiteral("<< F10: FINALIZAR >>"), gt);
+    BitBtnDescontoFinal = botao("BitBtnDescontoFinal", QStringLiteral("F6: Desconto Final"), gt);
+    connect(BitBtnMaisMedicamentos, &QPushButton::clicked, this, [this] { Fechar(); });
+    connect(BitBtnFinalizar, &QPushButton::clicked, this, [this] { Finalizar(); });
+    connect(BitBtnDescontoFinal, &QPushButton::clicked, this, [this] { FocarDescontoFinal(); });
+    auto* botoes = new QHBoxLayout;
+    botoes->addWidget(BitBtnDescontoFinal);
+    botoes->addStretch(1);
+    botoes->addWidget(BitBtnMaisMedicamentos);
+    botoes->addWidget(BitBtnFinalizar);
+    tot->addLayout(botoes, 1, 0, 1, 6);
+    LabelRodape = new QLabel(QStringLiteral("As informações do Calcula Receita VELTRANOS são somente para VISUALIZAÇÃO "
+                                            "na TELA. Não é possível Imprimir ou Gravar/Recuperar o cálculo."),
+                             gt);
+    LabelRodape->setObjectName(QStringLiteral("LabelRodape"));
+    LabelRodape->setWordWrap(true);
+    corTexto(LabelRodape, paleta::Grena);
+    tot->addWidget(LabelRodape, 2, 0, 1, 6);
+    coluna->addWidget(GroupBoxTotalizacao);
+}
+
+double TFormCalculaReceita::numero(const char* campo) const {
+    return ClientDataSetCP.valor(ClientDataSetCP.cursor(), QLatin1String(campo)).toDouble();
+}
+
+bool TFormCalculaReceita::precoEditavel() const {
+    const double tabela = numero("TABELA");
+    return (tabela == 0 && numero("PRECOPMC") == 0) || tabela == 1;
+}
+
+void TFormCalculaReceita::Adicionar(const xbase::Table& produtos, const QString& precoFabricante,
+                                    const QString& precoConsumidor) {
+    if (linhaEmEdicao_) gravarLinha();
+    const double nrProduto = produtos.fieldDouble("NR_PRODUTO");
+    auto texto = [&](const char* campo) { return deWindows1252(produtos.fieldText(campo)); };
+    for (int i = 0; i < ClientDataSetCP.linhas(); ++i) {
+        if (ClientDataSetCP.valor(i, QStringLiteral("NR_PRODUTO")).toDouble() != nrProduto) continue;
+        ClientDataSetCP.moverCursor(i);
+        mensagens().mensagem(QStringLiteral("Atenção! Este produto já foi adicionado à lista: [ ") + texto("DESCRICAO") +
+                             " " + texto("APRESENT") + " - " + texto("NOMELAB") + " ]");
+        return;
+    }
+
+    // Every field the row shares with the product table, by name.
+    const auto& colunas = ClientDataSetCP.colunas();
+    std::vector<QVariant> linha(colunas.size());
+    for (size_t i = 0; i < colunas.size(); ++i) {
+        const std::string nome = colunas[i].nome.toStdString();
+        if (xbase::findField(produtos.fields(), nome) < 0) continue;
+        if (colunas[i].tipo == ConjuntoDadosMemoria::Tipo::Texto)
+            linha[i] = deWindows1252(produtos.fieldText(nome)).left(colunas[i].tamanho);
+        else
+            linha[i] = produtos.fieldDouble(nome);
+    }
+    ItemReceita item;
+    item.PRECOUNIT = precoExibido(precoConsumidor);
+    item.QTDE = 1;
+    item.DESCONTO = 0;
+    ::CalcularItem(item);
+    auto definir = [&](const char* campo, const QVariant& v) { linha[ClientDataSetCP.coluna(QLatin1String(campo))] = v; };
+    definir("PRECOFAB", precoExibido(precoFabricante));
+    definir("PRECOPMC", *item.PRECOUNIT);
+    const auto valores = valoresItem(item);
+    for (size_t i = 0; i < valores.size(); ++i) definir(kCamposItem[i], variante(*valores[i]));
+    definir("TIPO_MED", tipoMedicamento(produtos.fieldDouble("STREGESI")));
+    definir("LISTA_PNI", listaPni(produtos.fieldDouble("TIPO")));
+    definir("MON_LIB", monitoradoLiberado(produtos.fieldDouble("TABELA")));
+    ClientDataSetCP.acrescentar(std::move(linha));
+    modelo_->atualizar();
+    CalcularTotalizacao();
+}
+
+void TFormCalculaReceita::showEvent(QShowEvent* evento) {
+    QDialog::showEvent(evento);
+    centralizarNaTela(this);
+    modelo_->atualizar();
+    selecionarAtual();
+    MostrarNegociacao();
+    mostrarTotais();
+    DBGridCP->setFocus();
+}
+
+void TFormCalculaReceita::selecionarAtual() {
+    if (ClientDataSetCP.linhas() == 0) return;
+    selecionando_ = true;
+    const QModelIndex alvo = modelo_->index(ClientDataSetCP.cursor(), 0);
+    DBGridCP->setCurrentIndex(alvo);
+    DBGridCP->scrollTo(alvo);
+    selecionando_ = false;
+}
+
+void TFormCalculaReceita::ordenarPorColuna(int coluna) {
+    const QString campo = modelo_->campo(coluna);
+    if (campo.isEmpty()) return;
+    if (linhaEmEdicao_) gravarLinha();
+    ClientDataSetCP.definirOrdem(campo);
+    modelo_->atualizar();
+    selecionarAtual();
+    MostrarNegociacao();
+}
+
+void TFormCalculaReceita::MostrarNegociacao() {
+    const int total = ClientDataSetCP.linhas();
+    if (total == 0) {
+        LabelContador->setText(QStringLiteral("Medicamento: 0/0"));
+        limparPainel();
+        return;
+    }
+    const int linha = ClientDataSetCP.cursor();
+    LabelContador->setText(QStringLiteral("Medicamento: %1 / %2").arg(linha + 1).arg(total));
+    auto texto = [&](const char* campo) { return ClientDataSetCP.valor(linha, QLatin1String(campo)).toString(); };
+    DBEditDescricao->setText(texto("DESCRICAO"));
+    DBEditApresentacao->setText(texto("APRESENT"));
+    DBEditPrincipioAtivo->setText(texto("PRINATVNOM"));
+    DBEditLaboratorio->setText(texto("NOMELAB"));
+    DBEditTipoMed->setText(texto("TIPO_MED"));
+    DBEditMonLib->setText(texto("MON_LIB"));
+    DBEditListaPni->setText(texto("LISTA_PNI"));
+    DBEditPrecoFab->setText(formatarMoeda(numero("PRECOFAB")));
+    DBEditPrecoPmc->setText(formatarMoeda(numero("PRECOPMC")));
+    coresCampo(DBEditPrecoPmc, numero("PRECOPMC") == 0 ? kVermelho : paleta::Prata, Qt::white);
+
+    if (!linhaEmEdicao_) {
+        const auto destinos = valoresItem(item_);
+        for (size_t i = 0; i < destinos.size(); ++i)
+            *destinos[i] = valor(ClientDataSetCP.valor(linha, QLatin1String(kCamposItem[i])));
+    }
+    const bool editavel = precoEditavel();
+    DBEditPrecoUnit->setReadOnly(!editavel);
+    LabelNotaPreco->setText(numero("TABELA") == 1 ? QStringLiteral("[  MEDICAMENTO LIBERADO  ]")
+                                                   : QStringLiteral("[  MEDICAMENTO S/ PREÇO  ]"));
+    LabelInformePreco->setVisible(editavel);
+    LabelNotaPreco->setVisible(editavel);
+    mostrarItem();
+    corFundo(GroupBoxNegociacao, linhaEmEdicao_ ? paleta::VerdeClaro : paleta::Creme);
+}
+
+void TFormCalculaReceita::limparPainel() {
+    for (QLineEdit* e : GroupBoxInformacoes->findChildren<QLineEdit*>()) e->clear();
+    for (QLineEdit* e : GroupBoxNegociacao->findChildren<QLineEdit*>()) e->clear();
+    item_ = {};
+    LabelInformePreco->hide();
+    LabelNotaPreco->hide();
+}
+
+void TFormCalculaReceita::mostrarItem() {
+    DBEditPrecoUnit->setText(moeda(item_.PRECOUNIT));
+    DBEditQtde->setText(geral(item_.QTDE));
+    DBEditSubTotal->setText(moeda(item_.SUBTOTAL));
+    DBEditDesconto->setText(geral(item_.DESCONTO));
+    DBEditDescValor->setText(moeda(item_.DESCVALOR));
+    DBEditTotal->setText(moeda(item_.TOTAL));
+    const bool zero = item_.PRECOUNIT && *item_.PRECOUNIT == 0;
+    coresCampo(DBEditPrecoUnit, zero ? kVermelho : paleta::Prata, Qt::white);
+}
+
+void TFormCalculaReceita::mostrarTotais() {
+    if (ClientDataSetCPT.linhas() == 0) return;
+    auto total = [&](const char* campo) { return ClientDataSetCPT.valor(0, QLatin1String(campo)).toDouble(); };
+    DBEditTotalSubTotal->setText(formatarMoeda(total("SUBTOTAL")));
+    DBEditDescontoFinal->setText(formatarMoeda(total("DESCONTO")));
+    DBEditTotalFinal->setText(formatarMoeda(total("TOTAL")));
+}
+
+void TFormCalculaReceita::entrarEmEdicao() {
+    if (linhaEmEdicao_ || ClientDataSetCP.linhas() == 0) return;
+    linhaEmEdicao_ = true;
+    corFundo(GroupBoxNegociacao, paleta::VerdeClaro);
+}
+
+void TFormCalculaReceita::CalcularItem() {
+    if (ClientDataSetCP.linhas() == 0) return;
+    entrarEmEdicao();
+    ::CalcularItem(item_);
+    mostrarItem();
+}
+
+void TFormCalculaReceita::gravarLinha() {
+    // A sort on one of the fields keeps the cursor on the row, wherever the row moves.
+    const auto valores = valoresItem(item_);
+    for (size_t i = 0; i < valores.size(); ++i)
+        ClientDataSetCP.alterar(ClientDataSetCP.cursor(), QLatin1String(kCamposItem[i]), variante(*valores[i]));
+    linhaEmEdicao_ = false;
+    corFundo(GroupBoxNegociacao, paleta::Creme);
+    CalcularTotalizacao();
+    modelo_->atualizar();
+    selecionarAtual();
+}
+
+void TFormCalculaReceita::CalcularTotalizacao() {
+    if (ClientDataSetCPT.linhas() == 0) ClientDataSetCPT.acrescentar({0.0, 0.0, 0.0});
+    auto definir = [&](const char* campo, double v) { ClientDataSetCPT.alterar(0, QLatin1String(campo), v); };
+    if (ClientDataSetCP.linhas() == 0) {
+        definir("SUBTOTAL", 0);
+        definir("DESCONTO", 0);
+        definir("TOTAL", 0);
+    } else {
+        // The shown row totals, added in cents.
+        double soma = 0;
+        for (int i = 0; i < ClientDataSetCP.linhas(); ++i)
+            soma = arredondarCentavos(soma + ClientDataSetCP.valor(i, QStringLiteral("TOTAL")).toDouble());
+        definir("SUBTOTAL", soma);
+        definir("TOTAL", totalFinal(soma, ClientDataSetCPT.valor(0, QStringLiteral("DESCONTO")).toDouble()));
+    }
+    totaisEmEdicao_ = false;
+    mostrarTotais();
+}
+
+bool TFormCalculaReceita::lerCampo(QLineEdit* campo, Valor& destino, bool comoMoeda) {
+    QString texto = campo->text().trimmed();
+    if (texto.isEmpty()) {
+        destino.reset();
+        return true;
+    }
+    if (comoMoeda) texto.remove(QLatin1Char('.'));
+    try {
+        destino = lerNumero(texto);
+        return true;
+    } catch (const std::runtime_error&) {
+        const QLabel* rotulo = nullptr;
+        for (const QLabel* l : findChildren<QLabel*>())
+            if (l->buddy() == campo) rotulo = l;
+        const QString nome = rotulo ? rotulo->text() : campo->objectName();
+        const QString digitado = campo->text();
+        // The field goes back to the value it had before the message takes the focus.
+        campo->setText(comoMoeda ? moeda(destino) : geral(destino));
+        mensagens().mensagem(QStringLiteral("\"%1\" não é um número válido para %2.\n\rDigite um número, por exemplo "
+                                            "12,50.")
+                                 .arg(digitado, nome));
+        campo->setFocus();
+        campo->selectAll();
+        return false;
+    }
+}
+
+bool TFormCalculaReceita::lerCamposDigitados() {
+    if (!DBEditPrecoUnit->isReadOnly() && !lerCampo(DBEditPrecoUnit, item_.PRECOUNIT, true)) return false;
+    return lerCampo(DBEditQtde, item_.QTDE, false) && lerCampo(DBEditDesconto, item_.DESCONTO, false);
+}
+
+void TFormCalculaReceita::sairDoCampo(QLineEdit* campo) {
+    if (ClientDataSetCP.linhas() == 0) return;
+    if (campo == DBEditPrecoUnit && !campo->isReadOnly() && !lerCampo(campo, item_.PRECOUNIT, true)) return;
+    if (campo == DBEditQtde && !lerCampo(campo, item_.QTDE, false)) return;
+    if (campo == DBEditDesconto && !lerCampo(campo, item_.DESCONTO, false)) return;
+    CalcularItem();
+}
+
+bool TFormCalculaReceita::gravarDescontoFinal() {
+    Valor desconto = ClientDataSetCPT.valor(0, QStringLiteral("DESCONTO")).toDouble();
+    if (!lerCampo(DBEditDescontoFinal, desconto, true)) return false;
+    ClientDataSetCPT.alterar(0, QStringLiteral("DESCONTO"), arredondarCentavos(desconto.value_or(0)));
+    CalcularTotalizacao();
+    return true;
+}
+
+void TFormCalculaReceita::Editar() {
+    if (ClientDataSetCP.linhas() == 0) {
+        mensagens().mensagem(QStringLiteral("Não há medicamentos na lista!"));
+        return;
+    }
+    QLineEdit* alvo = precoEditavel() ? DBEditPrecoUnit : DBEditQtde;
+    alvo->setFocus();
+    alvo->selectAll();
+    entrarEmEdicao();
+}
+
+void TFormCalculaReceita::Atualizar() {
+    if (ClientDataSetCP.linhas() == 0 || !lerCamposDigitados()) return;
+    CalcularItem();
+    gravarLinha();
+    MostrarNegociacao();
+    DBGridCP->setFocus();
+}
+
+void TFormCalculaReceita::Excluir() {
+    if (ClientDataSetCP.linhas() == 0) {
+        mensagens().mensagem(QStringLiteral("Não há medicamentos na lista!"));
+        return;
+    }
+    const int linha = ClientDataSetCP.cursor();
+    auto texto = [&](const char* campo) { return ClientDataSetCP.valor(linha, QLatin1String(campo)).toString(); };
+    if (!mensagens().pergunta(QStringLiteral("Exluir medicamento da lista"),
+                              QStringLiteral("O medicamento será removido da lista: \r\n\r\n[") + texto("DESCRICAO") +
+                                  " " + texto("APRESENT") + " - " + texto("NOMELAB") + "]" + "\r\n" + "\r\n" +
+                                  "Confirma ?"))
+        return;
+    if (linhaEmEdicao_) {
+        MostrarNegociacao();
+        gravarLinha();
+        DBGridCP->setFocus();
+    }
+    ClientDataSetCP.excluir(ClientDataSetCP.cursor());
+    modelo_->atualizar();
+    CalcularTotalizacao();
+    selecionarAtual();
+    MostrarNegociacao();
+}
+
+void TFormCalculaReceita::FocarDescontoFinal() {
+    DBEditDescontoFinal->setFocus();
+    DBEditDescontoFinal->selectAll();
+}
+
+void TFormCalculaReceita::Finalizar() {
+    FFinaliza = false;
+    if (!mensagens().pergunta(QStringLiteral("Finalizar o Calcula Receita VELTRANOS"),
+                              QStringLiteral("Este cálculo de receita será FINALIZADO e não poderá ser recuperado.\r\n"
+                                             "Confirma a finalização ? ")))
+        return;
+    FFinaliza = true;
+    linhaEmEdicao_ = false;
+    ClientDataSetCP.esvaziar();
+    modelo_->atualizar();
+    done(QDialog::Accepted);
+}
+
+void TFormCalculaReceita::Fechar() {
+    if (linhaEmEdicao_) {
+        mensagens().mensagem(QStringLiteral("Antes de sair da tela, finalize suas alterações (Negociação) e atualize o "
+                                            "registro primeiro."));
+        BitBtnAtualizar->setFocus();
+        return;
+    }
+    if (totaisEmEdicao_ && !gravarDescontoFinal()) return;
+    done(QDialog::Accepted);
+}
+
+void TFormCalculaReceita::reject() {
+    // Nothing is asked here: an unstored edit of the row is dropped, a typed final discount kept
+    // when it is a number.
+    linhaEmEdicao_ = false;
+    if (totaisEmEdicao_) {
+        Valor desconto;
+        QString texto = DBEditDescontoFinal->text().trimmed().remove(QLatin1Char('.'));
+        try {
+            desconto = texto.isEmpty() ? 0.0 : lerNumero(texto);
+            ClientDataSetCPT.alterar(0, QStringLiteral("DESCONTO"), arredondarCentavos(*desconto));
+        } catch (const std::runtime_error&) {
+        }
+        CalcularTotalizacao();
+    }
+    MostrarNegociacao();
+    QDialog::reject();
+}
+
+bool TFormCalculaReceita::teclaDaJanela(int tecla, Qt::KeyboardModifiers modificadores) {
+    QWidget* foco = QApplication::focusWidget();
+    auto* campo = qobject_cast<QLineEdit*>(foco);
+    switch (tecla) {
+        case Qt::Key_F5:
+        case Qt::Key_Escape:
+            Fechar();
+            return true;
+        case Qt::Key_Plus:
+            if (!(modificadores & Qt::KeypadModifier)) return false;
+            Fechar();
+            return true;
+        case Qt::Key_F10:
+            Finalizar();
+            return true;
+        case Qt::Key_F6:
+            FocarDescontoFinal();
+            return true;
+        case Qt::Key_F2:
+            Editar();
+            return true;
+        case Qt::Key_F3:
+            Excluir();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (foco == DBGridCP) {
+                Editar();
+                return true;
+            }
+            if (!campo) return false;
+            focusNextPrevChild(true);
+            return true;
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+            if (!campo) return false;
+            focusNextPrevChild(tecla == Qt::Key_Down);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool TFormCalculaReceita::eventFilter(QObject* objeto, QEvent* evento) {
+    // The window sees each key once, on its own QWindow, before the focused control.
+    if (evento->type() == QEvent::KeyPress && objeto->isWindowType() && objeto == windowHandle()) {
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        return teclaDaJanela(tecla->key(), tecla->modifiers());
+    }
+    if (evento->type() == QEvent::FocusOut || evento->type() == QEvent::FocusIn) {
+        const Qt::FocusReason razao = static_cast<QFocusEvent*>(evento)->reason();
+        // A message box or another window taking the activation is no move between fields.
+        if (razao == Qt::ActiveWindowFocusReason || razao == Qt::PopupFocusReason) return false;
+        if (objeto == DBEditDescontoFinal) {
+            if (evento->type() == QEvent::FocusIn) {
+                if (ClientDataSetCPT.linhas() == 0) CalcularTotalizacao();
+                totaisEmEdicao_ = true;
+            } else if (totaisEmEdicao_) {
+                gravarDescontoFinal();
+            }
+        } else if (evento->type() == QEvent::FocusOut) {
+            if (auto* campo = qobject_cast<QLineEdit*>(objeto); campo && campo->parentWidget() == GroupBoxNegociacao)
+                sairDoCampo(campo);
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void Exibir_FormCalculaReceita(bool adicionar, QWidget* dono, const QString& precoFabricante,
+                               const QString& precoConsumidor) {
+    try {
+        TDataModuleZovBalanco* dm = DataModuleZovBalanco;
+        if (!dm || !dm->ApolloTableCP || !dm->ApolloTableCPT || !dm->ApolloTableZovBal)
+            throw std::runtime_error("Tabelas não abertas.");
+        if (!FormCalculaReceita) {
+            FormCalculaReceita = new TFormCalculaReceita(*dm->ApolloTableCP, *dm->ApolloTableCPT, dono);
+            FormCalculaReceita->FFinaliza = false;
+        }
+        if (adicionar) FormCalculaReceita->Adicionar(*dm->ApolloTableZovBal, precoFabricante, precoConsumidor);
+        executarDialogo(*FormCalculaReceita);
+        if (FormCalculaReceita && FormCalculaReceita->FFinaliza) delete FormCalculaReceita;
+    } catch (const std::exception& e) {
+        mensagens().mensagem(QStringLiteral("Erro (Exibir_FormCalculaReceita): ") + QString::fromUtf8(e.what()));
+    }
+}

@@ -1,0 +1,131 @@
+#pragma once
+#include <QDialog>
+
+#include "calculator/CalculoReceita.h"
+#include "data/ConjuntoDadosMemoria.h"
+
+class ModeloReceita;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace xbase {
+class Table;
+}
+
+// The prescription calculator: the medicines of one customer's prescriptions with quantities,
+// negotiated unit prices and discounts, and their totals. The list lives in memory only, built on
+// the structure of the template tables, and survives the closing of the window until it is
+// finalized.
+class TFormCalculaReceita : public QDialog {
+    Q_OBJECT
+public:
+    // `modeloLista` and `modeloTotais` give the structure and first rows of the medicine list and
+    // of the totals record; they are only read.
+    TFormCalculaReceita(const xbase::Table& modeloLista, const xbase::Table& modeloTotais, QWidget* parent = nullptr);
+    ~TFormCalculaReceita() override;
+
+    // Adds the product table's current record with the prices the product detail shows, or, when
+    // the list has that product already, says so and goes to its row.
+    void Adicionar(const xbase::Table& produtos, const QString& precoFabricante, const QString& precoConsumidor);
+
+    // The negotiation panel and the counter from the current row.
+    void MostrarNegociacao();
+    // Works out the current row's subtotal, discount and total, putting the row in edit mode.
+    void CalcularItem();
+    // The totals record from the stored rows and the final discount.
+    void CalcularTotalizacao();
+
+    // The keys and buttons of the window.
+    void Editar();              // F2, Enter in the grid
+    void Excluir();             // F3
+    void Atualizar();           // "Atualizar Lista e Totais": stores the row being edited
+    void FocarDescontoFinal();  // F6
+    void Finalizar();           // F10
+    // F5, Esc, keypad +: closes the window keeping the list; refused while a row is being edited.
+    void Fechar();
+
+    bool linhaEmEdicao() const { return linhaEmEdicao_; }
+
+    // Set by a confirmed finalize: the window is then destroyed, and the list with it.
+    bool FFinaliza = false;
+    ConjuntoDadosMemoria ClientDataSetCP;
+    ConjuntoDadosMemoria ClientDataSetCPT;
+
+    QTableView* DBGridCP;
+    QLabel* LabelContador;
+    QPushButton* BitBtnAlterar;
+    QPushButton* BitBtnExcluir;
+
+    QGroupBox* GroupBoxInformacoes;
+    QLineEdit* DBEditDescricao;
+    QLineEdit* DBEditApresentacao;
+    QLineEdit* DBEditPrincipioAtivo;
+    QLineEdit* DBEditLaboratorio;
+    QLineEdit* DBEditTipoMed;
+    QLineEdit* DBEditMonLib;
+    QLineEdit* DBEditListaPni;
+    QLineEdit* DBEditPrecoFab;
+    QLineEdit* DBEditPrecoPmc;
+
+    QGroupBox* GroupBoxNegociacao;
+    QLineEdit* DBEditPrecoUnit;
+    QLineEdit* DBEditQtde;
+    QLineEdit* DBEditSubTotal;
+    QLineEdit* DBEditDesconto;
+    QLineEdit* DBEditDescValor;
+    QLineEdit* DBEditTotal;
+    QLabel* LabelInformePreco;
+    QLabel* LabelNotaPreco;
+    QPushButton* BitBtnAtualizar;
+
+    QGroupBox* GroupBoxTotalizacao;
+    QLineEdit* DBEditTotalSubTotal;
+    QLineEdit* DBEditDescontoFinal;
+    QLineEdit* DBEditTotalFinal;
+    QLabel* LabelRodape;
+    QPushButton* BitBtnMaisMedicamentos;
+    QPushButton* BitBtnFinalizar;
+    QPushButton* BitBtnDescontoFinal;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+    // The title bar's close box: keeps the list, drops an unstored row edit.
+    void reject() override;
+
+private:
+    void montar();
+    bool teclaDaJanela(int tecla, Qt::KeyboardModifiers modificadores);
+    void sairDoCampo(QLineEdit* campo);
+    bool lerCampo(QLineEdit* campo, Valor& destino, bool moeda);
+    bool lerCamposDigitados();
+    bool gravarDescontoFinal();
+    void entrarEmEdicao();
+    void gravarLinha();
+    void mostrarItem();
+    void mostrarTotais();
+    void limparPainel();
+    void selecionarAtual();
+    void ordenarPorColuna(int coluna);
+    bool precoEditavel() const;
+    double numero(const char* campo) const;
+
+    ModeloReceita* modelo_;
+    // The current row's negotiation while it is shown or edited; stored into the list by gravarLinha.
+    ItemReceita item_;
+    bool linhaEmEdicao_ = false;
+    bool totaisEmEdicao_ = false;
+    bool selecionando_ = false;
+};
+
+// The calculator window while it exists.
+extern TFormCalculaReceita* FormCalculaReceita;
+
+// The main window's entry: creates the window on first use (owned by `dono`), adds the product
+// table's current record with the detail's displayed pack prices when `adicionar` is set, and shows
+// the window modally. A finalized list's window is destroyed on closing. Errors are reported.
+void Exibir_FormCalculaReceita(bool adicionar, QWidget* dono, const QString& precoFabricante = {},
+                               const QString& precoConsumidor = {});
