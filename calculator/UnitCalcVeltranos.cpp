@@ -75,7 +75,10 @@ TFormCalculaReceita::TFormCalculaReceita(const xbase::Table& modeloLista, const 
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     montar();
     setFixedSize(sizeHint());
-    qApp->installEventFilter(this);
+    // The window sees each key on its own QWindow, before the focused control. (Not through the
+    // application: a filter installed there while another one runs makes that one run twice.)
+    create();
+    windowHandle()->installEventFilter(this);
     CalcularTotalizacao();
 }
 
@@ -493,10 +496,12 @@ void TFormCalculaReceita::Editar() {
 
 void TFormCalculaReceita::Atualizar() {
     if (ClientDataSetCP.linhas() == 0 || !lerCamposDigitados()) return;
+    // The focus leaves the negotiation first, so that leaving a field cannot start a new edit of
+    // the row just stored.
+    DBGridCP->setFocus();
     CalcularItem();
     gravarLinha();
     MostrarNegociacao();
-    DBGridCP->setFocus();
 }
 
 void TFormCalculaReceita::Excluir() {
@@ -614,8 +619,7 @@ bool TFormCalculaReceita::teclaDaJanela(int tecla, Qt::KeyboardModifiers modific
 }
 
 bool TFormCalculaReceita::eventFilter(QObject* objeto, QEvent* evento) {
-    // The window sees each key once, on its own QWindow, before the focused control.
-    if (evento->type() == QEvent::KeyPress && objeto->isWindowType() && objeto == windowHandle()) {
+    if (evento->type() == QEvent::KeyPress && objeto == windowHandle()) {
         const auto* tecla = static_cast<QKeyEvent*>(evento);
         return teclaDaJanela(tecla->key(), tecla->modifiers());
     }

@@ -140,9 +140,13 @@ TEST_F(FiltrosTeste, ThePanelAndTheFamilyGroupShowTheirCaptionsAndHintsInTheirAr
     EXPECT_GE(area->y(), principal().AreaDetalhe->geometry().bottom());
     EXPECT_EQ(principal().centralWidget()->size(), QSize(1008, 712));
 
-    // The calculator is not there yet: its button changes nothing.
+    // The calculator's button opens it, adding nothing and leaving the list as it was.
     const std::string consulta = produtos().queryText();
-    QTest::mouseClick(f.SpeedButtonCalculaReceitaVELTRANOS, Qt::LeftButton);
+    {
+        RoteiroDialogo calculadora([](QDialog& d) { EXPECT_EQ(d.objectName(), "FormCalculaReceita"); });
+        QTest::mouseClick(f.SpeedButtonCalculaReceitaVELTRANOS, Qt::LeftButton);
+        EXPECT_EQ(calculadora.aberturas, 1);
+    }
     EXPECT_TRUE(capturadas.registro.isEmpty()) << registro().toStdString();
     EXPECT_EQ(produtos().queryText(), consulta);
 
