@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <stdexcept>
@@ -109,7 +110,7 @@ void TFormCalculaReceita::montar() {
     DBGridCP->verticalHeader()->setDefaultSectionSize(DBGridCP->fontMetrics().height() + 4);
     DBGridCP->horizontalHeader()->setSectionsClickable(true);
     DBGridCP->setMinimumSize(980, 200);
-    const int larguras[] = {250, 110, 90, 95, 50, 85, 60, 85, 85, 200};
+    const int larguras[] = {230, 105, 85, 90, 45, 80, 55, 80, 80, 125};
     for (int i = 0; i < 10; ++i) DBGridCP->setColumnWidth(i, larguras[i]);
     tituloGrade->setBuddy(DBGridCP);
     connect(DBGridCP->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -458,6 +459,8 @@ bool TFormCalculaReceita::lerCampo(QLineEdit* campo, Valor& destino, bool comoMo
                                  .arg(digitado, nome));
         campo->setFocus();
         campo->selectAll();
+        // The box gave the focus back without selecting: what is typed next replaces the value.
+        QTimer::singleShot(0, campo, [campo] { campo->selectAll(); });
         return false;
     }
 }
