@@ -52,8 +52,7 @@ QVariant ModeloReceita::data(const QModelIndex& indice, int papel) const {
     if (!indice.isValid() || indice.row() >= lista_.linhas()) return {};
     const ColunaGrade& c = kColunas[indice.column()];
     const QVariant v = lista_.valor(indice.row(), QLatin1String(c.campo));
-    const bool precoZero = c.formato == Formato::Moeda && QLatin1String(c.campo) == QLatin1String("PRECOUNIT") &&
-                           !v.isNull() && v.toDouble() == 0;
+    const bool precoZero = QLatin1String(c.campo) == QLatin1String("PRECOUNIT") && !v.isNull() && v.toDouble() == 0;
     switch (papel) {
         case Qt::DisplayRole:
             if (c.formato == Formato::Texto || v.isNull()) return v.toString();

@@ -436,8 +436,12 @@ void TFormCalculaReceita::CalcularTotalizacao() {
     mostrarTotais();
 }
 
-bool TFormCalculaReceita::lerCampo(QLineEdit* campo, Valor& destino, bool comoMoeda) {
-    QString texto = campo->text().trimmed();
+namespace {
+
+// A field's text as a value: blank is empty, money may carry thousands points; false when it is
+// not a number.
+bool interpretar(QString texto, bool comoMoeda, Valor& destino) {
+    texto = texto.trimmed();
     if (texto.isEmpty()) {
         destino.reset();
         return true;
@@ -447,22 +451,28 @@ bool TFormCalculaReceita::lerCampo(QLineEdit* campo, Valor& destino, bool comoMo
         destino = lerNumero(texto);
         return true;
     } catch (const std::runtime_error&) {
-        const QLabel* rotulo = nullptr;
-        for (const QLabel* l : findChildren<QLabel*>())
-            if (l->buddy() == campo) rotulo = l;
-        const QString nome = rotulo ? rotulo->text() : campo->objectName();
-        const QString digitado = campo->text();
-        // The field goes back to the value it had before the message takes the focus.
-        campo->setText(comoMoeda ? moeda(destino) : geral(destino));
-        mensagens().mensagem(QStringLiteral("\"%1\" não é um número válido para %2.\n\rDigite um número, por exemplo "
-                                            "12,50.")
-                                 .arg(digitado, nome));
-        campo->setFocus();
-        campo->selectAll();
-        // The box gave the focus back without selecting: what is typed next replaces the value.
-        QTimer::singleShot(0, campo, [campo] { campo->selectAll(); });
         return false;
     }
+}
+
+}  // namespace
+
+bool TFormCalculaReceita::lerCampo(QLineEdit* campo, Valor& destino, bool comoMoeda) {
+    if (interpretar(campo->text(), comoMoeda, destino)) return true;
+    const QLabel* rotulo = nullptr;
+    for (const QLabel* l : findChildren<QLabel*>())
+        if (l->buddy() == campo) rotulo = l;
+    const QString digitado = campo->text();
+    // The field goes back to the value it had before the message takes the focus.
+    campo->setText(comoMoeda ? moeda(destino) : geral(destino));
+    mensagens().mensagem(QStringLiteral("\"%1\" não é um número válido para %2.\n\rDigite um número, por exemplo "
+                                        "12,50.")
+                             .arg(digitado, rotulo ? rotulo->text() : campo->objectName()));
+    campo->setFocus();
+    campo->selectAll();
+    // The box gave the focus back without selecting: what is typed next replaces the value.
+    QTimer::singleShot(0, campo, [campo] { campo->selectAll(); });
+    return false;
 }
 
 bool TFormCalculaReceita::lerCamposDigitados() {
@@ -566,12 +576,8 @@ void TFormCalculaReceita::reject() {
     linhaEmEdicao_ = false;
     if (totaisEmEdicao_) {
         Valor desconto;
-        QString texto = DBEditDescontoFinal->text().trimmed().remove(QLatin1Char('.'));
-        try {
-            desconto = texto.isEmpty() ? 0.0 : lerNumero(texto);
-            ClientDataSetCPT.alterar(0, QStringLiteral("DESCONTO"), arredondarCentavos(*desconto));
-        } catch (const std::runtime_error&) {
-        }
+        if (interpretar(DBEditDescontoFinal->text(), true, desconto))
+            ClientDataSetCPT.alterar(0, QStringLiteral("DESCONTO"), arredondarCentavos(desconto.value_or(0)));
         CalcularTotalizacao();
     }
     MostrarNegociacao();
@@ -651,10 +657,8 @@ void Exibir_FormCalculaReceita(bool adicionar, QWidget* dono, const QString& pre
         TDataModuleZovBalanco* dm = DataModuleZovBalanco;
         if (!dm || !dm->ApolloTableCP || !dm->ApolloTableCPT || !dm->ApolloTableZovBal)
             throw std::runtime_error("Tabelas não abertas.");
-        if (!FormCalculaReceita) {
+        if (!FormCalculaReceita)
             FormCalculaReceita = new TFormCalculaReceita(*dm->ApolloTableCP, *dm->ApolloTableCPT, dono);
-            FormCalculaReceita->FFinaliza = false;
-        }
         if (adicionar) FormCalculaReceita->Adicionar(*dm->ApolloTableZovBal, precoFabricante, precoConsumidor);
         executarDialogo(*FormCalculaReceita);
         if (FormCalculaReceita && FormCalculaReceita->FFinaliza) delete FormCalculaReceita;

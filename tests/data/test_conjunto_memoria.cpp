@@ -93,3 +93,50 @@ TEST(ConjuntoDadosMemoria, AnIntegerOutOfRangeIsAnErrorNamingFieldAndRecord) {
         EXPECT_NE(m.find("registro 2"), std::string::npos) << m;
     }
 }
+
+// The calculator's list: a table's structure, rows added, changed and removed in memory only,
+// the cursor staying on its entry through every sort.
+TEST(ConjuntoDadosMemoria, TakesATablesStructureAndEditsInMemory) {
+    TempDir dir;
+    const std::string caminho = tabelaPrincipios(dir);
+    xbase::Table tabela(caminho);
+    tabela.query("CODPRINATV = 10");
+    ConjuntoDadosMemoria lista = ConjuntoDadosMemoria::comEstruturaDe(tabela, "NOMPRINATV");
+    ASSERT_EQ(lista.colunas().size(), 3u);
+    EXPECT_EQ(lista.colunas()[0].tipo, Tipo::Real);
+    EXPECT_EQ(lista.colunas()[2].tipo, Tipo::Texto);
+    EXPECT_EQ(lista.colunas()[2].tamanho, 40);
+    lista.carregar(tabela);
+    ASSERT_EQ(lista.linhas(), 1);
+
+    // A new row takes its place in the order and the cursor; missing values are null.
+    EXPECT_EQ(lista.acrescentar({50.0, QString("ZINCO")}), 0);
+    EXPECT_EQ(lista.acrescentar({60.0, QString("BORO")}), 0);
+    EXPECT_EQ(lista.cursor(), 0);
+    EXPECT_TRUE(lista.valor(0, "NOMEIMPRES").isNull());
+    EXPECT_EQ(coluna(lista, "NOMPRINATV"), (std::vector<QString>{"BORO", "ZINCO", "ÁCIDO ACETILSALICÍLICO"}));
+
+    // Changing the ordering column sorts again with the cursor on the same entry.
+    lista.alterar(0, "NOMPRINATV", QString("ZZ"));
+    EXPECT_EQ(coluna(lista, "NOMPRINATV"), (std::vector<QString>{"ZINCO", "ZZ", "ÁCIDO ACETILSALICÍLICO"}));
+    EXPECT_EQ(lista.cursor(), 1);
+    lista.alterar(1, "CODPRINATV", 61.0);
+    EXPECT_EQ(lista.valor(1, "CODPRINATV").toDouble(), 61.0);
+    lista.definirOrdem("CODPRINATV");
+    EXPECT_EQ(lista.valor(lista.cursor(), "NOMPRINATV").toString(), "ZZ");
+
+    // Removing keeps the cursor's place, or the new last row.
+    lista.excluir(2);
+    EXPECT_EQ(lista.linhas(), 2);
+    EXPECT_EQ(lista.cursor(), 1);
+    EXPECT_EQ(coluna(lista, "NOMPRINATV"), (std::vector<QString>{"ÁCIDO ACETILSALICÍLICO", "ZINCO"}));
+    EXPECT_THROW(lista.excluir(2), std::out_of_range);
+    EXPECT_THROW(lista.alterar(0, "NADA", 1), std::out_of_range);
+    lista.esvaziar();
+    EXPECT_EQ(lista.linhas(), 0);
+    EXPECT_TRUE(lista.ativo());
+
+    // The table itself never changed.
+    xbase::Table denovo(caminho);
+    EXPECT_EQ(denovo.recCount(), 4u);
+}
