@@ -1,6 +1,7 @@
 // Times the prescription calculator in the running program on a full catalogue: an add from the
 // main window (F5) with the window opened and painted, and with 200 rows in the list one edit
 // stored by "Atualizar Lista e Totais" (row, totals, grid repaint). Prints medians of several runs.
+// Sets both ICMS rates in the folder's CONFIG.DBF; makes the catalogue when the folder has none.
 #include <QApplication>
 #include <QDialog>
 #include <QGroupBox>
