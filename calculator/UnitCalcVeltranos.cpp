@@ -109,8 +109,9 @@ void TFormCalculaReceita::montar() {
     DBGridCP->verticalHeader()->hide();
     DBGridCP->verticalHeader()->setDefaultSectionSize(DBGridCP->fontMetrics().height() + 4);
     DBGridCP->horizontalHeader()->setSectionsClickable(true);
+    DBGridCP->horizontalHeader()->setStretchLastSection(true);
     DBGridCP->setMinimumSize(980, 200);
-    const int larguras[] = {230, 105, 85, 90, 45, 80, 55, 80, 80, 125};
+    const int larguras[] = {215, 125, 85, 100, 45, 80, 55, 80, 80, 110};
     for (int i = 0; i < 10; ++i) DBGridCP->setColumnWidth(i, larguras[i]);
     tituloGrade->setBuddy(DBGridCP);
     connect(DBGridCP->horizontalHeader(), &QHeaderView::sectionClicked, this,
