@@ -468,3 +468,33 @@ TEST(CalculoReceita, RowsInCentsAndPricesAsShown) {
                                                      {"", 0},               {"0,00", 0}, {"1.000.000,00", 1e6}};
     for (auto [texto, valor] : precos) EXPECT_DOUBLE_EQ(precoExibido(texto), valor) << texto;
 }
+
+namespace {
+// A template list without the unit price the calculator needs.
+class CalculadoraModeloIncompleto : public Calculadora {
+protected:
+    void ajustarCatalogo(const fs::path& pasta) override {
+        Calculadora::ajustarCatalogo(pasta);
+        std::vector<xbase::FieldSpec> campos;
+        {
+            xbase::Table modelo((pasta / "CP.DBF").string());
+            for (const xbase::FieldDef& f : modelo.fields())
+                if (f.name != "PRECOUNIT") campos.push_back({f.name, f.type, f.width, f.decimals});
+        }
+        xbase::DbfWriter(xbase::resolvePath(pasta.string(), "CP.DBF"), campos).finish();
+        cp = conteudo(pasta / "CP.DBF");
+    }
+};
+}  // namespace
+
+TEST_F(CalculadoraModeloIncompleto, AFaultyTemplateIsAMessageAndTheProgramGoesOn) {
+    selecionar(kMonitorado);
+    Roteiros nenhum({});
+    tecla(Qt::Key_F5);
+    ASSERT_EQ(capturadas.textos().size(), 1);
+    EXPECT_TRUE(capturadas.textos()[0].startsWith("Erro (Exibir_FormCalculaReceita): Campo PRECOUNIT não encontrado"))
+        << registro().toStdString();
+    EXPECT_EQ(FormCalculaReceita, nullptr);
+    tecla(Qt::Key_F9);  // the main window still answers
+    EXPECT_NE(produtos().queryText(), "");
+}
