@@ -1,0 +1,36 @@
+#pragma once
+#include <QFont>
+#include <QFontMetricsF>
+#include <QString>
+
+class QColor;
+class QPainter;
+
+enum class Alinhamento { Esquerda, Centro, Direita };
+
+// One page being painted, in millimetres from the page's top left corner, on any device (PDF,
+// printer, a picture for the screen): fonts keep their size in points whatever the resolution.
+class FolhaRelatorio {
+public:
+    // `pontosPorMm`: the device's dots per millimetre.
+    FolhaRelatorio(QPainter& pintor, double pontosPorMm);
+
+    // A cell of fixed width: text longer than the cell loses the characters that would pass its
+    // edges (the end when aligned left, the start when aligned right, both when centred).
+    void celula(double x, double y, double largura, const QFont& fonte, Alinhamento alinhamento, const QString& texto);
+    // A text as wide as itself, from x (Esquerda), centred on x (Centro) or ending at x (Direita).
+    void texto(double x, double y, const QFont& fonte, Alinhamento alinhamento, const QString& texto,
+               const QColor& cor);
+    // A horizontal rule `espessura` mm thick whose top is at y.
+    void regua(double x, double y, double largura, double espessura);
+
+private:
+    void escrever(double xMm, double yMm, const QFont& fonte, const QFontMetricsF& medidas, const QString& texto);
+    const QFontMetricsF& medidas(const QFont& fonte);
+
+    QPainter& pintor_;
+    double k_;
+    // The metrics of the last font used: cells come in runs of one font.
+    QFont fonteMedida_;
+    QFontMetricsF medidas_;
+};
