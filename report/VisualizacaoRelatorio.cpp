@@ -237,7 +237,6 @@ void TFormVisualizacaoRelatorio::Salvar() {
     dialogo.setAcceptMode(QFileDialog::AcceptSave);
     dialogo.setNameFilters({QStringLiteral("Documento PDF (*.pdf)")});
     dialogo.setDefaultSuffix(QStringLiteral("pdf"));
-    dialogo.selectFile(QStringLiteral("RelatorioPrecos.pdf"));
     executarDialogo(dialogo);
     if (dialogo.result() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return;
     try {
