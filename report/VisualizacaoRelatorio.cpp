@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
@@ -131,6 +132,7 @@ TFormVisualizacaoRelatorio::TFormVisualizacaoRelatorio(TFormRelInventario& relat
     QPalette fundo = rolagem_->palette();
     fundo.setColor(QPalette::Window, paleta::Cinza);
     rolagem_->setPalette(fundo);
+    rolagem_->viewport()->installEventFilter(this);
 
     auto* coluna = new QVBoxLayout(this);
     coluna->setContentsMargins(2, 2, 2, 2);
@@ -140,6 +142,8 @@ TFormVisualizacaoRelatorio::TFormVisualizacaoRelatorio(TFormRelInventario& relat
 }
 
 void TFormVisualizacaoRelatorio::Exibir() {
+    // The whole screen also where no window manager maximises windows.
+    if (QScreen* tela = screen()) setGeometry(tela->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     modo_ = Modo::PaginaInteira;
     relatorio_.QuickRep1BeforePrint();
@@ -185,9 +189,10 @@ void TFormVisualizacaoRelatorio::redesenhar() {
     folha_->mostrar(folha_->pagina(), std::max(0.5, escala));
 }
 
-void TFormVisualizacaoRelatorio::resizeEvent(QResizeEvent* evento) {
-    QDialog::resizeEvent(evento);
-    redesenhar();
+bool TFormVisualizacaoRelatorio::eventFilter(QObject* objeto, QEvent* evento) {
+    // The zoom that fits the window follows the room the page has.
+    if (objeto == rolagem_->viewport() && evento->type() == QEvent::Resize && modo_ != Modo::Fixo) redesenhar();
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void TFormVisualizacaoRelatorio::keyPressEvent(QKeyEvent* evento) {

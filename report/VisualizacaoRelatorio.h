@@ -61,7 +61,7 @@ public:
     QLabel* LabelTotalPaginas;
 
 protected:
-    void resizeEvent(QResizeEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
 
 private:

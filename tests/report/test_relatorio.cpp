@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QToolButton>
 #include <algorithm>
@@ -319,6 +320,9 @@ TEST_F(RelatorioTeste, VisualizacaoNavegaAmpliaESemImpressoraAvisa) {
     listar("NR_PRODUTO > 0");
     RoteiroDialogo roteiro([&](QDialog& d) {
         auto& v = dynamic_cast<TFormVisualizacaoRelatorio&>(d);
+        // A whole page fills the room's height or width.
+        const QSize sala = v.findChild<QScrollArea*>()->viewport()->size();
+        EXPECT_GT(v.pixelsPorMm(), 0.9 * std::min(sala.width() / 210.0, sala.height() / 297.0));
         EXPECT_EQ(v.paginaAtual(), 0);
         EXPECT_FALSE(v.BotaoAnterior->isEnabled());
         v.BotaoProxima->click();
