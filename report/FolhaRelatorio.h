@@ -1,7 +1,8 @@
 #pragma once
 #include <QFont>
-#include <QFontMetricsF>
+#include <QRawFont>
 #include <QString>
+#include <QVector>
 
 class QColor;
 class QPainter;
@@ -25,12 +26,20 @@ public:
     void regua(double x, double y, double largura, double espessura);
 
 private:
-    void escrever(double xMm, double yMm, const QFont& fonte, const QFontMetricsF& medidas, const QString& texto);
-    const QFontMetricsF& medidas(const QFont& fonte);
+    // A text laid out as glyphs of one font at the device's resolution: no shaping is needed for
+    // the report's Latin texts, and drawing runs of glyphs skips it.
+    struct Glifos {
+        QVector<quint32> indices;
+        QVector<QPointF> posicoes;
+        double largura = 0;  // in device dots
+    };
+    const QRawFont& fonteBruta(const QFont& fonte);
+    Glifos glifos(const QRawFont& fonte, const QString& texto) const;
+    void escrever(double xMm, double yMm, const QRawFont& fonte, const Glifos& g);
 
     QPainter& pintor_;
     double k_;
-    // The metrics of the last font used: cells come in runs of one font.
-    QFont fonteMedida_;
-    QFontMetricsF medidas_;
+    // The last font used and its glyphs at this resolution: cells come in runs of one font.
+    QFont fonteAtual_;
+    QRawFont bruta_;
 };

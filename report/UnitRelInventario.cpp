@@ -11,6 +11,7 @@
 #include "data/ServicoMensagens.h"
 #include "data/UnitDMZovBalanco.h"
 #include "report/FolhaRelatorio.h"
+#include "report/MemoriaPaginas.h"
 #include "xbase/table.h"
 
 namespace {
@@ -123,6 +124,7 @@ void TFormRelInventario::desenharPagina(QPainter& pintor, double pontosPorMm, in
 
 void TFormRelInventario::desenharPaginas(QPagedPaintDevice& dispositivo, int de, int ate) {
     QuickRep1BeforePrint();
+    reutilizarMemoriaDasPaginas();
     dispositivo.setPageLayout(paginaA4());
     QPainter pintor;
     if (!pintor.begin(&dispositivo)) throw std::runtime_error("Não foi possível abrir o dispositivo de impressão.");
