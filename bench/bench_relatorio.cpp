@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,14 @@ using Relogio = std::chrono::steady_clock;
 
 double msDesde(Relogio::time_point inicio) {
     return std::chrono::duration<double, std::milli>(Relogio::now() - inicio).count();
+}
+
+// The process's peak resident memory so far, in MB (Linux).
+double picoMemoriaMb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string linha; std::getline(status, linha);)
+        if (linha.rfind("VmHWM:", 0) == 0) return std::stod(linha.substr(6)) / 1024;
+    return 0;
 }
 
 double mediana(std::vector<double> v) {
@@ -58,6 +67,7 @@ int main(int argc, char** argv) {
     lista.setOrder(dm.ordem(ordem::Descricao));
     lista.query("DESCRICAO = ''");
 
+    const double picoInicio = picoMemoriaMb();
     TFormRelInventario relatorio(dm, [] { return OpcoesIcms{1, 0}; });
     const QString pdf = QString::fromStdString((pasta / "relatorio.pdf").string());
     std::vector<double> instantaneo, contagem, documento, total;
@@ -83,5 +93,8 @@ int main(int argc, char** argv) {
     std::printf("%-40s %9.1f ms\n", "PDF de todas as páginas", mediana(documento));
     std::printf("%-40s %9.1f ms   (meta < 6000 ms)\n", "total", mediana(total));
     std::printf("%-40s %9.1f ms\n", "total por 1 000 páginas", mediana(total) / paginas * 1000);
+    std::printf("pico de memória: %.0f MB depois do início, %.0f MB no fim (tabela de produtos %.0f MB, instantâneo "
+                "do mesmo tamanho, ambos mapeados)\n",
+                picoInicio, picoMemoriaMb(), fs::file_size(pasta / "ZOVPRECO.DBF") / 1e6);
     return 0;
 }
