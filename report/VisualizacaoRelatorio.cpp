@@ -55,10 +55,13 @@ void FolhaNaTela::mostrar(int pagina, double pixelsPorMm) {
     imagem_.setDotsPerMeterX(qRound(pixelsPorMm * 1000));
     imagem_.setDotsPerMeterY(qRound(pixelsPorMm * 1000));
     imagem_.fill(Qt::white);
-    {
+    try {
         QPainter pintor(&imagem_);
         pintor.setRenderHint(QPainter::TextAntialiasing);
         relatorio_.desenharPagina(pintor, pixelsPorMm, pagina);
+    } catch (const std::exception& e) {
+        // The pass before the preview read every row: only a snapshot changed since fails here.
+        mensagens().mensagem(mensagemFalhaRelatorio(QString::fromUtf8(e.what())));
     }
     setFixedSize(sizeHint());
     update();
