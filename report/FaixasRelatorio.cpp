@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontDatabase>
 
 #include "ui/Paleta.h"
 
@@ -15,9 +16,8 @@ constexpr double kReguaDupla = 0.53, kReguaSimples = 0.26;
 
 const QString kEditora = QStringLiteral("CORVAN GRÁFICA EDITORA E TECNOLOGIA LTDA - FONE: (55) 5555-0100");
 
-QFont fonte(const QString& familia, int pontos, bool negrito, QFont::StyleHint dica, const QString& reserva = {}) {
+QFont fonte(const QString& familia, int pontos, bool negrito, QFont::StyleHint dica) {
     QFont f(familia, pontos);
-    if (!reserva.isEmpty()) f.setFamilies({familia, reserva});
     f.setBold(negrito);
     f.setStyleHint(dica);
     return f;
@@ -31,7 +31,10 @@ const QFont& courier(int pontos) {
 }
 // The magazine's name: its decorative font where installed, a bold sans-serif elsewhere.
 const QFont& fonteRevista() {
-    static const QFont f = fonte("Masque", 16, true, QFont::Decorative, "Arial");
+    // The font matcher would put any font in its place; Arial is the one chosen.
+    static const QFont f = QFontDatabase::hasFamily(QStringLiteral("Masque"))
+                               ? fonte("Masque", 16, true, QFont::Decorative)
+                               : fonte("Arial", 16, true, QFont::SansSerif);
     return f;
 }
 const QFont& arial10() {
