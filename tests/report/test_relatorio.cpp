@@ -87,6 +87,8 @@ const Caso kCasos[] = {
     {{"CASO J NOVO", 0, 0, 0, 338, 338}, {"NÃO MON POSIT.", "ED.338 ED.338 * NOVO *", "10,00 13,50"}},
     {{"CASO K ALTERADO", 0, 0, 0, 300, 338, 1}, {"NÃO MON POSIT.", "MED.REF.ANVISA ED.300 ED.338 > ALTER. <", "10,00 13,50"}},
     {{"CASO L NOVO DE OUTRA ALTERACAO", 0, 0, 0, 338, 337}, {"NÃO MON POSIT.", "ED.338 ED.337 NÃO ALTER.", "10,00 13,50"}},
+    // Longer than its cell (37 characters of 12-point Courier in 94.5 mm): cut, never spilt.
+    {{"CASO N DESCRICAO LONGA DEMAIS PARA A CELULA DE 37"}, {"NÃO MON POSIT.", "ED.300 ED.330 NÃO ALTER.", "10,00 13,50"}},
     {{"caso m minúsculas", 0, 1, 0, 100, 100, 0, "20,00", "30,00", "1234,5", "0"},
      {"NÃO MON NEGAT.", "ED.100 ED.100 NÃO ALTER.", "1.234,50 0,00"}},
 };
@@ -218,11 +220,16 @@ TEST_F(RelatorioTeste, CadaProdutoImprimeAsCelulasDasSuasRegras) {
         QString impressa = QString::fromUtf8(c.produto.descricao).trimmed();
         for (QChar& ch : impressa)
             if (ch >= 'a' && ch <= 'z') ch = ch.toUpper();
+        constexpr int kCelulaDescricao = 37;
+        const QString naCelula = impressa.left(kCelulaDescricao).trimmed();
         const auto it = std::find_if(linhas.begin(), linhas.end(),
-                                     [&](const QString& l) { return simplificado(l).startsWith(impressa + " "); });
+                                     [&](const QString& l) { return simplificado(l).startsWith(naCelula + " "); });
         ASSERT_NE(it, linhas.end()) << impressa.toStdString();
         const auto linha = [&](int n) { return simplificado(*(it + n)); };
         SCOPED_TRACE(impressa.toStdString());
+        if (impressa.size() > kCelulaDescricao) {
+            EXPECT_FALSE(linha(0).contains(impressa.mid(kCelulaDescricao))) << linha(0).toStdString();
+        }
         EXPECT_TRUE(linha(2).endsWith(QString::fromUtf8(c.esperado.linhaFlags))) << linha(2).toStdString();
         EXPECT_EQ(linha(3), QString::fromUtf8(c.esperado.linhaStatus));
         EXPECT_TRUE(linha(4).endsWith(QString::fromUtf8(c.esperado.precos))) << linha(4).toStdString();
