@@ -323,6 +323,22 @@ TEST_F(RelatorioTeste, InstantaneoQueNaoPodeSerGravadoNaoImprimeNada) {
     fs::remove_all(instantaneo);
 }
 
+TEST_F(RelatorioTeste, RelatorioQueNaoPodeSerGeradoAvisaENaoAbreAVisualizacao) {
+    listar("NR_PRODUTO > 0");
+    // A line without a rate: its prices cannot be read.
+    principal().OpcoesIcmsLinhas.farma = -1;
+    capturadas.registro.clear();
+    RoteiroDialogo nenhum([](QDialog&) {});
+    pagina().BitBtnImprimir->click();
+    EXPECT_EQ(nenhum.aberturas, 0);
+    const QStringList textos = capturadas.textos();
+    ASSERT_EQ(textos.size(), 1) << registro().toStdString();
+    EXPECT_TRUE(textos[0].startsWith(mensagemFalhaRelatorio("Alíquota de ICMS"))) << textos[0].toStdString();
+    EXPECT_TRUE(registro().endsWith("fim aguarde\nmensagem: " + textos[0])) << registro().toStdString();
+    EXPECT_EQ(programa.dados->ApolloTableZovBalRelatorio, nullptr);
+    EXPECT_EQ(principal().PageControlPrincipal->currentIndex(), 2);
+}
+
 TEST_F(RelatorioTeste, VisualizacaoNavegaAmpliaESemImpressoraAvisa) {
     listar("NR_PRODUTO > 0");
     RoteiroDialogo roteiro([&](QDialog& d) {
