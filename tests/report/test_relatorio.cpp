@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "data/Texto1252.h"
 #include "data/UnitDMZovBalanco.h"
 #include "report/PaginaImpressao.h"
+#include "report/UnitRelInventario.h"
 #include "report/VisualizacaoRelatorio.h"
 #include "tests/support/ProgramaIniciado.h"
 #include "tests/support/RoteirosDialogo.h"
@@ -360,6 +362,16 @@ TEST_F(RelatorioTeste, VisualizacaoNavegaAmpliaESemImpressoraAvisa) {
         EXPECT_GT(v.pixelsPorMm(), inteira);
         v.BotaoPaginaInteira->click();
         EXPECT_DOUBLE_EQ(v.pixelsPorMm(), inteira);
+        // What a print of pages 2 to 3 sends to a printer (one that writes PDF here).
+        QPrinter impressora(QPrinter::HighResolution);
+        impressora.setOutputFormat(QPrinter::PdfFormat);
+        impressora.setOutputFileName(QString::fromStdString(arquivo("impressora.pdf").string()));
+        impressora.setFullPage(true);
+        pagina().FormRelInventario->desenharPaginas(impressora, 1, 2);
+        const QStringList impressas = paginasPdf(arquivo("impressora.pdf"));
+        ASSERT_EQ(impressas.size(), 2);
+        EXPECT_TRUE(simplificado(impressas[0]).contains(QString("Página: 2 de %1").arg(v.paginaAtual() + 1)));
+        EXPECT_TRUE(simplificado(impressas[1]).contains(QString("Página: 3 de %1").arg(v.paginaAtual() + 1)));
         if (QPrinterInfo::availablePrinters().isEmpty()) {
             v.BotaoImprimir->click();
             EXPECT_TRUE(capturadas.textos().contains(mensagemFalhaRelatorio("Nenhuma impressora instalada neste computador.")))
