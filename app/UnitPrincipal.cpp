@@ -13,9 +13,8 @@
 #include <QWindow>
 
 #include "data/Aguarde.h"
-#include "data/Crypt.h"
+#include "data/IdentificacaoEmpresa.h"
 #include "data/ServicoMensagens.h"
-#include "data/Texto1252.h"
 #include "data/UnitDMZovBalanco.h"
 #include "pricing/FrameDetalheProduto.h"
 #include "search/ModeloGradeProdutos.h"
@@ -25,6 +24,7 @@
 #include "settings/PaginaConfiguracao.h"
 #include "export/PaginaExportacao.h"
 #include "calculator/UnitCalcVeltranos.h"
+#include "report/PaginaImpressao.h"
 #include "app/CliqueFigura.h"
 #include "app/EnterPressionaBotao.h"
 #include "app/FaixaSiteImpressao.h"
@@ -38,12 +38,6 @@
 TFormPrincipal* FormPrincipal = nullptr;
 
 namespace {
-
-
-QString decifrar(const QVariant& valor) { return deWindows1252(Crypt("D", paraWindows1252(valor.toString()))); }
-
-// "0" is how the configuration says that a document is absent.
-bool documentoPresente(const QString& texto) { return !texto.isEmpty() && texto != QLatin1String("0"); }
 
 // The program's folder: the data folder once the data module exists.
 QString pastaPrograma() {
@@ -62,19 +56,6 @@ QWidget* area(const QString& nome, int altura, QWidget* pai) {
 }
 
 }  // namespace
-
-QString formatarDocumento(const QString& digitos, const QString& mascara) {
-    const QString preenchido = digitos.rightJustified(static_cast<int>(mascara.count(QLatin1Char('0'))), '0');
-    QString r;
-    qsizetype i = 0;
-    for (QChar m : mascara) {
-        if (m == QLatin1Char('0'))
-            r += i < preenchido.size() ? preenchido[i++] : QLatin1Char(' ');
-        else
-            r += m;
-    }
-    return r;
-}
 
 TFormPrincipal::TFormPrincipal(QWidget* parent) : QMainWindow(parent) {
     FormPrincipal = this;
@@ -191,8 +172,9 @@ void TFormPrincipal::montarPublicidadeERodape(QWidget* cliente) {
     rodape->addWidget(ImageRodape, 0, Qt::AlignCenter);
 
     FaixaSite = new FaixaSiteImpressao(TabSheetImpressao);
+    PaginaImpressaoLista = new PaginaImpressao(*ListaProdutosAtual, OpcoesIcmsLinhas, TabSheetImpressao);
     auto* impressao = new QVBoxLayout(TabSheetImpressao);
-    impressao->addStretch(1);
+    impressao->addWidget(PaginaImpressaoLista, 1);
     impressao->addWidget(FaixaSite);
 }
 
@@ -288,6 +270,8 @@ void TFormPrincipal::ligarDados() {
 
 void TFormPrincipal::AtualizarDadosProduto() { FrameDetalheProduto->AtualizarDadosProduto(); }
 
+void TFormPrincipal::AtualizarPaginaImpressao() { PaginaImpressaoLista->AtualizarPaginaImpressao(); }
+
 void TFormPrincipal::IniciarPublicidade() { PanelPublicidade->IniciarPublicidade(); }
 
 void TFormPrincipal::ImageManualCalculadoraClick() {
@@ -372,9 +356,9 @@ bool TFormPrincipal::LerEmpresa() {
         if (!ConfigLeitura()) return false;
         const ConjuntoDadosMemoria& config = dm->ClientDataSetConfig;
         if (config.linhas() > 0 && !config.valor(0, "R").toString().trimmed().isEmpty()) {
-            const QString fantasia = decifrar(config.valor(0, "F"));
-            const QString cnpj = decifrar(config.valor(0, "CN")).trimmed();
-            const QString cpf = decifrar(config.valor(0, "CP")).trimmed();
+            const QString fantasia = decifrarConfiguracao(config.valor(0, "F"));
+            const QString cnpj = decifrarConfiguracao(config.valor(0, "CN")).trimmed();
+            const QString cpf = decifrarConfiguracao(config.valor(0, "CP")).trimmed();
             textoNomeFantasia_ = fantasia;
             if (documentoPresente(cpf)) {
                 textoIdentificacao_ = formatarDocumento(cpf, QStringLiteral("000.000.000-00"));

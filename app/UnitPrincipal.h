@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/PainelPublicidade.h"
+#include "data/IdentificacaoEmpresa.h"
 #include "data/OpcoesIcms.h"
 
 class GradeProdutos;
@@ -15,6 +16,7 @@ class PaginaConfiguracao;
 class PaginaExportacao;
 class TFormSejaBemVindo;
 class FaixaSiteImpressao;
+class PaginaImpressao;
 class QAction;
 class QLabel;
 class QMenuBar;
@@ -50,8 +52,8 @@ public:
     void IniciarPublicidade();
     // Refreshes the product detail (nothing on an empty view).
     void AtualizarDadosProduto();
-    // Hook of a subsystem still to come: it does nothing yet.
-    void AtualizarPaginaImpressao() {}
+    // The print page's refresh: the count of the products the list shows.
+    void AtualizarPaginaImpressao();
     // Opens the calculator's manual, from the program's folder, inside a wait message.
     void ImageManualCalculadoraClick();
     // F5 and the button under the detail: the current product into the calculator, which opens;
@@ -97,6 +99,8 @@ public:
     QLabel* ImageRodape;
     // The foot of the print page, with the picture that opens the publisher's site.
     FaixaSiteImpressao* FaixaSite;
+    // The print page above its foot: notice, count line and print button.
+    PaginaImpressao* PaginaImpressaoLista;
     // Room on page 0 for the search tabs, the product detail and the filter buttons.
     QWidget* AreaPesquisa;
     // The current product list, which the search panel and the filters change.
@@ -133,7 +137,3 @@ private:
 
 // The main window while it exists.
 extern TFormPrincipal* FormPrincipal;
-
-// CPF or CNPJ digits laid into their mask: left-padded with "0" to the mask's digits, extra
-// characters dropped. Masks: "000.000.000-00" (CPF), "00.000.000/0000-00" (CNPJ).
-QString formatarDocumento(const QString& digitos, const QString& mascara);

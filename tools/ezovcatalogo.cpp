@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/Argumentos.h"
+#include "tools/ComandoImprimir.h"
 #include "tools/ComandosCatalogo.h"
 #include "tools/ComandosTabela.h"
 
@@ -17,7 +18,8 @@ const char* const kUso =
     "  gerar --pasta DIR [--produtos N] [--edicao E] [--semente S]\n"
     "  importar --lista LISTA.csv --pasta DIR [--edicao E] [--mes \"MÊS/AAAA\"]\n"
     "  verificar --pasta DIR\n"
-    "  preparar --pasta DIR\n";
+    "  preparar --pasta DIR\n"
+    "  imprimir --pasta DIR --pdf ARQUIVO.pdf [--filtro EXPR] [--ordem N] [--icms G,F]\n";
 
 int executar(int argc, char** argv) {
     std::string comando = argc > 1 ? argv[1] : "";
@@ -33,6 +35,8 @@ int executar(int argc, char** argv) {
         return comandoImportar(Argumentos(argc, argv, 2, {"lista", "pasta", "edicao", "mes"}, {}), std::cout);
     if (comando == "verificar") return comandoVerificar(Argumentos(argc, argv, 2, {"pasta"}, {}), std::cout);
     if (comando == "preparar") return comandoPreparar(Argumentos(argc, argv, 2, {"pasta"}, {}), std::cout);
+    if (comando == "imprimir")
+        return comandoImprimir(Argumentos(argc, argv, 2, {"pasta", "pdf", "filtro", "ordem", "icms"}, {}), std::cout);
     std::cout << kUso;
     return comando.empty() || comando == "ajuda" || comando == "--help" ? 0 : 2;
 }

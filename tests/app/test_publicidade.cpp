@@ -211,6 +211,8 @@ TEST_F(Publicidade, TheFooterTheManualAndThePrintPagePictures) {
     capturadas.registro.clear();
 
     j.MudarPagina(2);
+    // The page's own refresh (the count of the list) is not this test's.
+    capturadas.registro.clear();
     FaixaSiteImpressao& faixa = *j.FaixaSite;
     EXPECT_TRUE(faixa.isVisible());
     EXPECT_EQ(faixa.LabelNovaFacilidade->text(), "Nova facilidade: \"Calcula Receita VELTRANOS\"");

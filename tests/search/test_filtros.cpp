@@ -261,6 +261,8 @@ TEST_F(FiltrosTeste, F9DoesNothingOffTheFirstPageNorOnAProductWithoutIngredient)
         tecla(Qt::Key_F2);
         selecionar(catalogo.front().recno);
         tecla(pagina);
+        // What the page shows on entry (the print page counts the list) is not this test's.
+        capturadas.registro.clear();
         QWidget* antes = foco();
         tecla(Qt::Key_F9);
         filtros().FiltrarFamilia(3);

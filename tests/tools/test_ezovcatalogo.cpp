@@ -202,3 +202,30 @@ TEST(Ezovcatalogo, VerificarReportsDamagedProductTables) {
         for (std::string linha; std::getline(linhas, linha);) EXPECT_LT(linha.size(), 400u) << linha.substr(0, 400);
     }
 }
+
+TEST(Ezovcatalogo, ImprimirWritesTheListOfAQueryAsAPdf) {
+    TempDir dir;
+    const std::string pasta = dir.file("cat");
+    ASSERT_EQ(executar(dir, "gerar --pasta " + q(pasta) + " --produtos 40 --semente 5").status, 0);
+    // A fresh catalogue has no ICMS options: nothing to price the list with.
+    Execucao r = executar(dir, "imprimir --pasta " + q(pasta) + " --pdf " + q(dir.file("a.pdf")));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.erros.find("ICMS"), std::string::npos) << r.erros;
+
+    struct {
+        std::string opcoes, pdf, inicioSaida;
+    } casos[] = {
+        {"--icms 1,0 --filtro " + q("NR_PRODUTO = 5") + " --ordem 2", "um.pdf", "1 produtos, 1 páginas: "},
+        {"--icms 0,0 --filtro " + q("NR_PRODUTO < 0"), "nenhum.pdf", "0 produtos, 1 páginas: "},
+        {"--icms 0,0 --ordem 0", "todos.pdf", "40 produtos, "},
+    };
+    for (const auto& c : casos) {
+        r = executar(dir, "imprimir --pasta " + q(pasta) + " --pdf " + q(dir.file(c.pdf)) + " " + c.opcoes);
+        EXPECT_EQ(r.status, 0) << c.opcoes << r.erros;
+        EXPECT_EQ(r.saida.rfind(c.inicioSaida, 0), 0u) << r.saida;
+        EXPECT_TRUE(std::filesystem::file_size(dir.file(c.pdf)) > 0) << c.pdf;
+    }
+    r = executar(dir, "imprimir --pasta " + q(pasta) + " --pdf " + q(dir.file("b.pdf")) + " --icms 0,0 --ordem 99");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.erros.find("--ordem"), std::string::npos) << r.erros;
+}

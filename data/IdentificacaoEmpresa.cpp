@@ -1,0 +1,23 @@
+#include "data/IdentificacaoEmpresa.h"
+
+#include "data/Crypt.h"
+#include "data/Texto1252.h"
+
+QString decifrarConfiguracao(const QVariant& valor) {
+    return deWindows1252(Crypt("D", paraWindows1252(valor.toString())));
+}
+
+bool documentoPresente(const QString& texto) { return !texto.isEmpty() && texto != QLatin1String("0"); }
+
+QString formatarDocumento(const QString& digitos, const QString& mascara) {
+    const QString preenchido = digitos.rightJustified(static_cast<int>(mascara.count(QLatin1Char('0'))), '0');
+    QString r;
+    qsizetype i = 0;
+    for (QChar m : mascara) {
+        if (m == QLatin1Char('0'))
+            r += i < preenchido.size() ? preenchido[i++] : QLatin1Char(' ');
+        else
+            r += m;
+    }
+    return r;
+}

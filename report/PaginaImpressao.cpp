@@ -1,0 +1,98 @@
+#include "report/PaginaImpressao.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "data/Aguarde.h"
+#include "data/ServicoMensagens.h"
+#include "data/UnitDMZovBalanco.h"
+#include "report/PrepararDBFImpressao.h"
+#include "report/UnitRelInventario.h"
+#include "report/VisualizacaoRelatorio.h"
+#include "search/ListaProdutos.h"
+#include "search/ModeloGradeProdutos.h"
+#include "ui/Estilo.h"
+#include "ui/Paleta.h"
+#include "xbase/table.h"
+
+namespace {
+
+QLabel* rotulo(const char* nome, const QString& texto, int pontos, const QColor& cor, QWidget* pai) {
+    auto* r = new QLabel(texto, pai);
+    r->setObjectName(QLatin1String(nome));
+    r->setAlignment(Qt::AlignCenter);
+    r->setWordWrap(true);
+    QFont fonte(QStringLiteral("Arial"), pontos);
+    fonte.setBold(true);
+    r->setFont(fonte);
+    corTexto(r, cor);
+    return r;
+}
+
+}  // namespace
+
+PaginaImpressao::PaginaImpressao(ListaProdutos& lista, const OpcoesIcms& opcoes, QWidget* parent)
+    : QWidget(parent), lista_(lista), opcoes_(opcoes) {
+    setObjectName(QStringLiteral("PaginaImpressao"));
+    LabelAtencao = rotulo("LabelAtencao",
+                          QStringLiteral("ATENÇÃO!!! Serão impressos TODOS os produtos que estão sendo mostrados "
+                                         "atualmente na lista de produtos da tela \"[F2] - Visualização\". Caso tenha "
+                                         "necessidade de outra lista de produtos, realize outra consulta com os "
+                                         "parâmetros desejados e então utilize a opção de impressão."),
+                          12, paleta::Grena, this);
+    LabelQtdeRegistros =
+        rotulo("LabelQtdeRegistros", QStringLiteral("Qtde. de Registros a serem impressos: 0"), 16, paleta::Marinho, this);
+    BitBtnImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
+    BitBtnImprimir->setObjectName(QStringLiteral("BitBtnImprimir"));
+    BitBtnImprimir->setToolTip(QStringLiteral("Imprimir o relatório de inventário...([Alt + i])"));
+    BitBtnImprimir->setMinimumSize(120, 32);
+    connect(BitBtnImprimir, &QPushButton::clicked, this, [this] { BitBtnImprimirClick(); });
+
+    auto* coluna = new QVBoxLayout(this);
+    coluna->setContentsMargins(24, 24, 24, 8);
+    coluna->setSpacing(16);
+    coluna->addStretch(1);
+    coluna->addWidget(LabelAtencao);
+    coluna->addWidget(LabelQtdeRegistros);
+    coluna->addWidget(BitBtnImprimir, 0, Qt::AlignHCenter);
+    coluna->addStretch(2);
+}
+
+PaginaImpressao::~PaginaImpressao() = default;
+
+void PaginaImpressao::AtualizarPaginaImpressao() {
+    MostrarAguarde(QStringLiteral("Preparando informações para gerar relatório! Aguarde..."));
+    FechamentoAguarde fechamento;
+    SuspensaoGrade suspensao(lista_.contexto().grade);
+    try {
+        const xbase::Table* t = lista_.tabela();
+        const int registros = t ? t->queryRecCount() : 0;
+        LabelQtdeRegistros->setText(QStringLiteral("Quantidade de Registros a serem impressos: ") +
+                                    QString::number(registros));
+        if (QWidget* janela = window()) janela->repaint();
+    } catch (const std::exception& e) {
+        FecharAguarde();
+        mensagens().erro(QString::fromUtf8(e.what()));
+    }
+}
+
+void PaginaImpressao::BitBtnImprimirClick() {
+    TDataModuleZovBalanco* dm = DataModuleZovBalanco;
+    if (!dm) return;
+    QString arquivo;
+    if (!PrepararDBFImpressao(*dm, relogio(), arquivo)) return;
+    MostrarAguarde(QStringLiteral("Abrindo o relatório... Aguarde..."));
+    FechamentoAguarde fechamento;
+    try {
+        if (!FormRelInventario)
+            FormRelInventario = std::make_unique<TFormRelInventario>(*dm, [this] { return opcoes_; });
+        FormRelInventario->TempPrepara(arquivo);
+        TFormVisualizacaoRelatorio visualizacao(*FormRelInventario, window());
+        visualizacao.Exibir();
+    } catch (const std::exception& e) {
+        FecharAguarde();
+        mensagens().mensagem(mensagemFalhaRelatorio(QString::fromUtf8(e.what())));
+    }
+    dm->ApolloTableZovBalRelatorio.reset();
+}

@@ -1,0 +1,148 @@
+#include "report/UnitRelInventario.h"
+
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <stdexcept>
+
+#include "data/IdentificacaoEmpresa.h"
+#include "data/ServicoMensagens.h"
+#include "data/UnitDMZovBalanco.h"
+#include "report/FolhaRelatorio.h"
+#include "report/MemoriaPaginas.h"
+#include "xbase/table.h"
+
+namespace {
+
+QString codigoIcms(const ValoresEdicao& edicao, int opcao) {
+    return opcaoIcmsValida(opcao) && opcao < edicao.ListaDeIcms.size() ? edicao.ListaDeIcms[opcao] : QString();
+}
+
+QPageLayout paginaA4() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+}  // namespace
+
+TFormRelInventario::TFormRelInventario(TDataModuleZovBalanco& dm, std::function<OpcoesIcms()> opcoes)
+    : dm_(dm), opcoes_(std::move(opcoes)) {}
+
+void TFormRelInventario::TempPrepara(const QString& arquivo) {
+    arquivo_ = arquivo;
+    QtdePaginasTotal = 0;
+    RelInventarioConfigLeitura();
+    QuickRep1BeforePrint();
+    // The unseen pass: each row's bands in turn, a new page where the next row would not fit.
+    std::vector<uint32_t> inicio{0};
+    double ocupado = 0;
+    uint32_t posicao = 0;
+    LinhaRelatorio linha;
+    while (QuickRep1NeedData(linha)) {
+        const double altura = faixas::alturaLinha(linha);
+        if (ocupado > 0 && ocupado + altura > faixas::kAlturaDetalhes + 1e-9) {
+            inicio.push_back(posicao);
+            ocupado = 0;
+        }
+        ocupado += altura;
+        ++posicao;
+    }
+    inicioPagina_ = std::move(inicio);
+    paginasContadas_ = paginas();
+}
+
+void TFormRelInventario::RelInventarioConfigLeitura() {
+    const ValoresEdicao& edicao = dm_.edicao();
+    opcoesDaPassagem_ = opcoes_ ? opcoes_() : OpcoesIcms{};
+    try {
+        dm_.AbrirConfiguracao();
+        const ConjuntoDadosMemoria& config = dm_.ClientDataSetConfig;
+        auto campo = [&](const char* nome) { return decifrarConfiguracao(config.valor(0, nome)); };
+        const QString cnpj = campo("CN"), cpf = campo("CP");
+        const QString razao = campo("R");
+        // Neither document: the company name alone.
+        QString identificacao = razao;
+        if (documentoPresente(cpf))
+            identificacao = razao + " - " + "CPF: " + formatarDocumento(cpf, QStringLiteral("000.000.000-00"));
+        if (documentoPresente(cnpj))
+            identificacao = razao + " - " + "CNPJ: " + formatarDocumento(cnpj, QStringLiteral("00.000.000/0000-00"));
+        textos.razaoDocumento = identificacao;
+        textos.fantasiaInscricao = campo("F") + " - " + "Insc.Est.: " + campo("I");
+        textos.icms = "ICMS-GENÉRICOS: " + codigoIcms(edicao, opcoesDaPassagem_.generico) + "% / " + "ICMS-FARMA: " +
+                      codigoIcms(edicao, opcoesDaPassagem_.farma) + "%";
+        textos.endereco = "END.: " + campo("E");
+        textos.cidadeCepFone = "....: " + campo("CI") + " - " + "CEP: " + campo("CE") + " - " + "FONE: " + campo("T");
+    } catch (const std::exception& e) {
+        mensagens().mensagem(QStringLiteral("Erro na leitura da Configuração (RelInventarioConfigLeitura): ") +
+                             QString::fromUtf8(e.what()));
+    }
+    dm_.FecharConfiguracao();
+}
+
+void TFormRelInventario::QuickRep1BeforePrint() {
+    dm_.ApolloTableZovBalRelatorio.reset();
+    dm_.ApolloTableZovBalRelatorio = std::make_unique<xbase::Table>(dm_.caminho(arquivo_).toStdString());
+    xbase::Table& t = *dm_.ApolloTableZovBalRelatorio;
+    t.last();
+    t.first();
+    QtdePaginasTotal = paginasContadas_;
+    const ValoresEdicao& edicao = dm_.edicao();
+    textos.edicao = "Edição: " + QString::number(edicao.NumeroEdicaoAtual) + " - " + edicao.MesEdicaoAtual;
+}
+
+void TFormRelInventario::QuickRep1StartPage() { totalPagina = "de " + QString::number(QtdePaginasTotal); }
+
+bool TFormRelInventario::QuickRep1NeedData(LinhaRelatorio& linha) {
+    xbase::Table& t = *dm_.ApolloTableZovBalRelatorio;
+    if (t.eof()) return false;
+    linha = lerLinhaRelatorio(t, dm_.edicao(), opcoesDaPassagem_);
+    t.next();
+    return true;
+}
+
+void TFormRelInventario::desenharPagina(QPainter& pintor, double pontosPorMm, int pagina) {
+    xbase::Table& t = *dm_.ApolloTableZovBalRelatorio;
+    QuickRep1StartPage();
+    FolhaRelatorio folha(pintor, pontosPorMm);
+    double y = faixas::kMargem;
+    desenharCabecalho(folha, y, textos);
+    y += faixas::kCabecalho;
+    desenharTitulos(folha, y);
+    y += faixas::kTitulos;
+
+    const uint32_t inicio = inicioPagina_[pagina];
+    const uint32_t fim = pagina + 1 < paginas() ? inicioPagina_[pagina + 1] : t.viewSize();
+    if (inicio < t.viewSize()) t.goToPosition(inicio);
+    LinhaRelatorio linha;
+    for (uint32_t i = inicio; i < fim && QuickRep1NeedData(linha); ++i) {
+        desenharDetalhe(folha, y, linha);
+        y += faixas::alturaLinha(linha);
+    }
+    desenharRodape(folha, faixas::kAlturaPagina - faixas::kMargem - faixas::kRodape, textos, pagina + 1, totalPagina);
+}
+
+void TFormRelInventario::desenharPaginas(QPagedPaintDevice& dispositivo, int de, int ate) {
+    QuickRep1BeforePrint();
+    reutilizarMemoriaDasPaginas();
+    dispositivo.setPageLayout(paginaA4());
+    QPainter pintor;
+    if (!pintor.begin(&dispositivo)) throw std::runtime_error("Não foi possível abrir o dispositivo de impressão.");
+    const double pontosPorMm = dispositivo.logicalDpiX() / 25.4;
+    for (int p = de; p <= ate; ++p) {
+        if (p > de) dispositivo.newPage();
+        desenharPagina(pintor, pontosPorMm, p);
+    }
+    if (!pintor.end()) throw std::runtime_error("Não foi possível concluir a impressão.");
+}
+
+void TFormRelInventario::gerarPdf(const QString& arquivo) {
+    {
+        QPdfWriter pdf(arquivo);
+        pdf.setCreator(QStringLiteral("eZovPrecos"));
+        pdf.setTitle(QStringLiteral("GUIA DE PREÇOS DE MEDICAMENTOS"));
+        desenharPaginas(pdf, 0, paginas() - 1);
+    }
+    if (QFileInfo(arquivo).size() == 0)
+        throw std::runtime_error("Não foi possível gravar o arquivo " + arquivo.toStdString());
+}
