@@ -17,6 +17,7 @@
 #include "xbase/byte_order.h"
 #include "xbase/dbf_format.h"
 #include "xbase/error.h"
+#include "xbase/file_io.h"
 #include "xbase/mapping_guard.h"
 
 namespace xbase {
@@ -63,44 +64,6 @@ void stampToday(uint8_t* header) {
     header[dbf::kOffsetDate] = uint8_t(t.tm_year);
     header[dbf::kOffsetDate + 1] = uint8_t(t.tm_mon + 1);
     header[dbf::kOffsetDate + 2] = uint8_t(t.tm_mday);
-}
-
-bool preadAll(int fd, void* buf, size_t n, off_t at) {
-    auto* p = static_cast<uint8_t*>(buf);
-    while (n > 0) {
-        ssize_t got = ::pread(fd, p, n, at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        p += got;
-        n -= size_t(got);
-        at += got;
-    }
-    return true;
-}
-
-bool pwriteAll(int fd, const void* buf, size_t n, off_t at) {
-    auto* p = static_cast<const uint8_t*>(buf);
-    while (n > 0) {
-        ssize_t put = ::pwrite(fd, p, n, at);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        p += put;
-        n -= size_t(put);
-        at += put;
-    }
-    return true;
-}
-
-bool writeAll(int fd, const void* buf, size_t n) {
-    auto* p = static_cast<const uint8_t*>(buf);
-    while (n > 0) {
-        ssize_t put = ::write(fd, p, n);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        p += put;
-        n -= size_t(put);
-    }
-    return true;
 }
 
 // What the header and descriptors say, checked against the file's size.
@@ -297,7 +260,7 @@ struct DbfFile::Impl {
     // have that structure (another program may have recreated it under us).
     void load(const Layout* expected) {
         uint8_t header[dbf::kHeaderSize];
-        if (!preadAll(fd, header, sizeof header, 0)) damaged(path, "arquivo menor que o cabeçalho");
+        if (!readAllAt(fd, header, sizeof header, 0)) damaged(path, "arquivo menor que o cabeçalho");
         struct stat st;
         if (::fstat(fd, &st) != 0) systemFailure("Não foi possível ler", path, errno);
         const uint64_t size = uint64_t(st.st_size);
@@ -340,7 +303,7 @@ struct DbfFile::Impl {
 
     // Under the write lock: the header as on disk and the records really present.
     uint32_t diskCount(uint8_t* header) {
-        if (!preadAll(fd, header, dbf::kHeaderSize, 0)) damaged(path, "cabeçalho ilegível");
+        if (!readAllAt(fd, header, dbf::kHeaderSize, 0)) damaged(path, "cabeçalho ilegível");
         struct stat st;
         if (::fstat(fd, &st) != 0) systemFailure("Não foi possível ler", path, errno);
         if (get16(header + dbf::kOffsetHeaderLength) != layout.headerLen ||
@@ -353,7 +316,7 @@ struct DbfFile::Impl {
     void writeHeader(uint8_t* header, uint32_t count) {
         stampToday(header);
         put32(header + dbf::kOffsetRecordCount, count);
-        if (!pwriteAll(fd, header + dbf::kOffsetDate, dbf::kUpdateSize, dbf::kOffsetDate))
+        if (!writeAllAt(fd, header + dbf::kOffsetDate, dbf::kUpdateSize, dbf::kOffsetDate))
             systemFailure("Não foi possível gravar", path, errno);
     }
 };
@@ -410,7 +373,7 @@ void DbfFile::rewriteRecord(uint32_t recno, const uint8_t* bytes) {
         if (recno == 0 || recno > count)
             throw Error("Registro " + std::to_string(recno) + " fora da tabela " + d.path);
         off_t at = off_t(d.layout.headerLen) + off_t(recno - 1) * d.layout.recordLen;
-        if (!pwriteAll(d.fd, bytes, d.layout.recordLen, at)) systemFailure("Não foi possível gravar", d.path, errno);
+        if (!writeAllAt(d.fd, bytes, d.layout.recordLen, at)) systemFailure("Não foi possível gravar", d.path, errno);
         d.writeHeader(header, count);
     }
     d.load(&d.layout);
@@ -430,7 +393,7 @@ uint32_t DbfFile::appendRecord(const uint8_t* bytes) {
         const off_t at = off_t(d.layout.headerLen) + off_t(count) * len;
         std::vector<uint8_t> out(bytes, bytes + len);
         out.push_back(dbf::kFileEnd);
-        if (!pwriteAll(d.fd, out.data(), out.size(), at)) systemFailure("Não foi possível gravar", d.path, errno);
+        if (!writeAllAt(d.fd, out.data(), out.size(), at)) systemFailure("Não foi possível gravar", d.path, errno);
         if (::ftruncate(d.fd, at + off_t(out.size())) != 0) systemFailure("Não foi possível gravar", d.path, errno);
         recno = count + 1;
         d.writeHeader(header, recno);
@@ -448,10 +411,10 @@ void DbfFile::writeFirstRecord(const std::function<void(uint8_t*)>& change) {
         const uint32_t count = d.diskCount(header);
         const off_t at = off_t(d.layout.headerLen);
         std::vector<uint8_t> rec(d.layout.recordLen, ' ');
-        if (count > 0 && !preadAll(d.fd, rec.data(), rec.size(), at)) damaged(d.path, "registro 1 ilegível");
+        if (count > 0 && !readAllAt(d.fd, rec.data(), rec.size(), at)) damaged(d.path, "registro 1 ilegível");
         change(rec.data());
         if (count == 0) rec.push_back(dbf::kFileEnd);
-        if (!pwriteAll(d.fd, rec.data(), rec.size(), at)) systemFailure("Não foi possível gravar", d.path, errno);
+        if (!writeAllAt(d.fd, rec.data(), rec.size(), at)) systemFailure("Não foi possível gravar", d.path, errno);
         if (count == 0) {
             if (::ftruncate(d.fd, at + off_t(rec.size())) != 0)
                 systemFailure("Não foi possível gravar", d.path, errno);
@@ -624,7 +587,7 @@ void DbfWriter::finish() {
     uint8_t header[dbf::kOffsetDate + dbf::kUpdateSize] = {};
     stampToday(header);
     put32(header + dbf::kOffsetRecordCount, d.count);
-    if (!pwriteAll(d.fd, header + dbf::kOffsetDate, dbf::kUpdateSize, dbf::kOffsetDate)) d.fail(errno);
+    if (!writeAllAt(d.fd, header + dbf::kOffsetDate, dbf::kUpdateSize, dbf::kOffsetDate)) d.fail(errno);
     d.finished = true;
     int fd = d.fd;
     d.fd = -1;
