@@ -18,6 +18,7 @@
 #include "data/ServicoMensagens.h"
 #include "data/Texto1252.h"
 #include "xbase/atomic_file.h"
+#include "xbase/file_path.h"
 #include "xbase/ntx_reader.h"
 
 TDataModuleZovBalanco* DataModuleZovBalanco = nullptr;

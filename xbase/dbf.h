@@ -17,10 +17,6 @@ struct FieldSpec {
     uint8_t decimals = 0;
 };
 
-// The path of `name` inside `folder` as it is on disk, letters compared without regard to case;
-// folder + "/" + name when nothing matches (opening then reports the missing file by that name).
-std::string resolvePath(const std::string& folder, const std::string& name);
-
 // A dBase III / Clipper table file (version bytes 0x03 and 0x83).
 // ReadOnly maps the file and never locks, so any number of processes may read it at once.
 // ReadWrite writes under an exclusive fcntl lock on byte 1,000,000,000 (Clipper's header lock),

@@ -18,6 +18,7 @@
 #include "tests/support/TempDir.h"
 #include "xbase/dbf.h"
 #include "xbase/error.h"
+#include "xbase/file_path.h"
 
 using namespace xbase;
 namespace fs = std::filesystem;
