@@ -1,7 +1,6 @@
 #include "xbase/dbf.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +16,7 @@
 #include "xbase/dbf_format.h"
 #include "xbase/error.h"
 #include "xbase/file_io.h"
-#include "xbase/mapping_guard.h"
+#include "xbase/file_mapping.h"
 
 namespace xbase {
 
@@ -209,17 +208,14 @@ struct DbfFile::Impl {
     std::string path;
     Mode mode = Mode::ReadOnly;
     int fd = -1;
-    const uint8_t* map = nullptr;
-    size_t mapLen = 0;
-    MappingGuard guard;
+    ReadOnlyMapping mapping;
     Records* records = nullptr;  // the owner's copy, kept in step by load()
     // The file as last loaded, to tell when another program replaced or rewrote it.
     struct stat seen {};
     Layout layout;
 
     ~Impl() {
-        guard = MappingGuard();
-        if (map != nullptr) ::munmap(const_cast<uint8_t*>(map), mapLen);
+        mapping = ReadOnlyMapping();
         if (fd >= 0) ::close(fd);
     }
 
@@ -233,35 +229,19 @@ struct DbfFile::Impl {
         const uint64_t size = uint64_t(st.st_size);
         if (size < dbf::kHeaderSize) damaged(path, "arquivo menor que o cabeçalho");
 
-        const uint8_t* m = map;
-        size_t len = mapLen;
-        bool fresh = false;
-        if (m == nullptr || len != size) {
-            void* p = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-            if (p == MAP_FAILED) systemFailure("Não foi possível mapear", path, errno);
-            m = static_cast<const uint8_t*>(p);
-            len = size;
-            fresh = true;
+        // The mapping as loaded serves while the size holds; a new one replaces it only once the
+        // header it shows is checked.
+        ReadOnlyMapping fresh;
+        if (mapping.data() == nullptr || mapping.size() != size) {
+            if (!fresh.map(fd, size, false)) systemFailure("Não foi possível mapear", path, errno);
         }
-        Layout l;
-        try {
-            l = parseLayout(path, m, size, get32(header + dbf::kOffsetRecordCount), mode == Mode::ReadWrite);
-            if (expected != nullptr && !sameStructure(l, *expected))
-                damaged(path, "estrutura alterada por outro programa");
-        } catch (...) {
-            if (fresh) ::munmap(const_cast<uint8_t*>(m), len);
-            throw;
-        }
-        if (fresh) {
-            guard = MappingGuard();
-            if (map != nullptr) ::munmap(const_cast<uint8_t*>(map), mapLen);
-            map = m;
-            mapLen = len;
-            guard = MappingGuard(map, mapLen);
-        }
+        const uint8_t* m = fresh.data() != nullptr ? fresh.data() : mapping.data();
+        Layout l = parseLayout(path, m, size, get32(header + dbf::kOffsetRecordCount), mode == Mode::ReadWrite);
+        if (expected != nullptr && !sameStructure(l, *expected)) damaged(path, "estrutura alterada por outro programa");
+        if (fresh.data() != nullptr) mapping = std::move(fresh);
         layout = std::move(l);
         seen = st;
-        *records = Records{map + layout.headerLen, layout.count, layout.recordLen};
+        *records = Records{mapping.data() + layout.headerLen, layout.count, layout.recordLen};
     }
 
     void requireWritable() const {
@@ -397,7 +377,7 @@ void DbfFile::refresh() { impl_->load(&impl_->layout); }
 
 bool DbfFile::changedOnDisk() const {
     const Impl& d = *impl_;
-    if (d.guard.lost()) return true;
+    if (d.mapping.lost()) return true;
     struct stat now;
     if (::stat(d.path.c_str(), &now) != 0) return true;
     return now.st_dev != d.seen.st_dev || now.st_ino != d.seen.st_ino || now.st_size != d.seen.st_size ||
