@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "xbase/dbf_writer.h"
 #include "xbase/expression.h"
 #include "xbase/index_build.h"
 #include "xbase/ntx_reader.h"

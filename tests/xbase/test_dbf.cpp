@@ -17,6 +17,7 @@
 
 #include "tests/support/TempDir.h"
 #include "xbase/dbf.h"
+#include "xbase/dbf_writer.h"
 #include "xbase/error.h"
 #include "xbase/file_path.h"
 
