@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "xbase/byte_order.h"
@@ -25,6 +26,7 @@ constexpr off_t kLockOffset = 1000000000;
 // A writer never holds the lock for more than a few writes, so this only expires when another
 // program keeps the table locked (a Clipper FLOCK, say).
 constexpr auto kLockPatience = std::chrono::seconds(20);
+constexpr size_t kStreamBytes = size_t(512) << 10;
 
 std::string hexByte(uint8_t b) {
     char s[8];
@@ -292,6 +294,28 @@ void DbfFile::outOfRange(uint32_t recno) const {
 bool DbfFile::isDeleted(uint32_t recno) const { return record(recno)[0] == dbf::kDeletedFlag; }
 
 std::vector<uint8_t> DbfFile::blankRecord() const { return std::vector<uint8_t>(impl_->layout.recordLen, ' '); }
+
+void DbfFile::streamRecords(uint32_t first, uint32_t last, const RecordBlockVisitor& visit) const {
+    const Impl& d = *impl_;
+    if (first > last) return;
+    if (first == 0) outOfRange(first);
+    if (last > records_.count) outOfRange(last);
+    const uint16_t length = d.layout.recordLen;
+    // Large enough to cost few system calls, small enough to stay in the processor's cache while
+    // the records are used.
+    const uint32_t perRead = std::max<uint32_t>(1, kStreamBytes / length);
+    std::vector<uint8_t> buffer(size_t(std::min(perRead, last - first + 1)) * length);
+    for (uint32_t recno = first; recno <= last;) {
+        const uint32_t count = std::min(perRead, last - recno + 1);
+        const off_t at = off_t(d.layout.headerLen) + off_t(recno - 1) * length;
+        if (!readAllAt(d.fd, buffer.data(), size_t(count) * length, at))
+            damaged(d.path, "registros " + std::to_string(recno) + " a " + std::to_string(recno + count - 1) +
+                                " ilegíveis: " + std::strerror(errno));
+        visit(buffer.data(), recno, count);
+        if (last - recno < count) break;
+        recno += count;
+    }
+}
 
 void DbfFile::rewriteRecord(uint32_t recno, const uint8_t* bytes) {
     Impl& d = *impl_;

@@ -45,6 +45,14 @@ public:
     // A blank record of this layout: all bytes blank, deletion flag included.
     std::vector<uint8_t> blankRecord() const;
 
+    // Visits records first..last in order, read with large sequential reads into a buffer of its
+    // own rather than through the mapping: one pass costs about one read of the file, with no
+    // page fault per record and no page of the table left resident in the process. `visit` gets
+    // `count` whole records back to back, the first numbered `recno`. Throws Error naming the file
+    // when the range is not within 1..recordCount() or the file no longer holds it.
+    using RecordBlockVisitor = std::function<void(const uint8_t* records, uint32_t recno, uint32_t count)>;
+    void streamRecords(uint32_t first, uint32_t last, const RecordBlockVisitor& visit) const;
+
     // REQUIRES: Mode::ReadWrite. Each call takes the write lock (waiting for another writer),
     // writes, updates the header's record count and date, and releases the lock.
     void rewriteRecord(uint32_t recno, const uint8_t* bytes);

@@ -463,14 +463,16 @@ void Table::copyFile(const std::string& path) const {
 
 int64_t Table::maxOf(std::string_view fieldName) const {
     const FieldDef& f = impl_->field(fieldName);
-    uint32_t n = impl_->file.recordCount();
+    const uint16_t length = impl_->file.recordLength();
     double best = 0;
     uint32_t bestRecno = 0;
-    for (uint32_t r = 1; r <= n; ++r) {
-        if (r + kReadAhead <= n) __builtin_prefetch(impl_->file.record(r + kReadAhead) + f.offset);
-        double v = numberValue(impl_->file.record(r), f);
-        if (r == 1 || v > best) best = v, bestRecno = r;
-    }
+    // Every record once: streamed, so the scan costs one read of the file and no page faults.
+    impl_->file.streamRecords(1, impl_->file.recordCount(), [&](const uint8_t* records, uint32_t recno, uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i) {
+            double v = numberValue(records + size_t(i) * length, f);
+            if (bestRecno == 0 || v > best) best = v, bestRecno = recno + i;
+        }
+    });
     return bestRecno == 0 ? 0 : integerValue(impl_->file.record(bestRecno), f, bestRecno, path());
 }
 
