@@ -218,7 +218,7 @@ struct DbfFile::Impl {
         // header it shows is checked.
         ReadOnlyMapping fresh;
         if (mapping.data() == nullptr || mapping.size() != size) {
-            if (!fresh.map(fd, size, false)) systemFailure("Não foi possível mapear", path, errno);
+            if (!fresh.map(fd, size)) systemFailure("Não foi possível mapear", path, errno);
         }
         const uint8_t* m = fresh.data() != nullptr ? fresh.data() : mapping.data();
         Layout l = parseLayout(path, m, size, get32(header + dbf::kOffsetRecordCount), mode == Mode::ReadWrite);

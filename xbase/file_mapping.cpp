@@ -22,14 +22,18 @@ ReadOnlyMapping& ReadOnlyMapping::operator=(ReadOnlyMapping&& other) noexcept {
     return *this;
 }
 
-bool ReadOnlyMapping::map(int fd, size_t size, bool populate) {
+bool ReadOnlyMapping::map(int fd, size_t size) {
     release();
-    void* p = ::mmap(nullptr, size, PROT_READ, MAP_SHARED | (populate ? MAP_POPULATE : 0), fd, 0);
+    void* p = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
     if (p == MAP_FAILED) return false;
     data_ = static_cast<const uint8_t*>(p);
     size_ = size;
     guard_ = MappingGuard(p, size);
     return true;
+}
+
+void ReadOnlyMapping::prefault() const {
+    if (data_ != nullptr) ::madvise(const_cast<uint8_t*>(data_), size_, MADV_POPULATE_READ);
 }
 
 // The guard goes first: once unmapped, the range may be handed to someone else.

@@ -16,9 +16,12 @@ public:
     ReadOnlyMapping(ReadOnlyMapping&& other) noexcept;
     ReadOnlyMapping& operator=(ReadOnlyMapping&& other) noexcept;
 
-    // Maps `size` bytes of `fd` from its start; `populate` reads them in at once. False with
+    // Maps `size` bytes of `fd` from its start; pages are read in as they are touched. False with
     // errno set when the system refuses; this object is then left empty.
-    bool map(int fd, size_t size, bool populate);
+    bool map(int fd, size_t size);
+    // Reads every page in at once, before a walk over all of them: far cheaper than one fault per
+    // page. Only a hint; pages it cannot read are left to the walk (and the guard).
+    void prefault() const;
 
     const uint8_t* data() const { return data_; }
     size_t size() const { return size_; }

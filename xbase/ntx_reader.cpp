@@ -78,7 +78,7 @@ NtxReader::NtxReader(const std::string& path) : impl_(new Impl) {
         }
         impl_->size = static_cast<size_t>(st.st_size);
         if (impl_->size >= 2 * ntx::kPageSize && impl_->size % ntx::kPageSize == 0) {
-            const bool mapped = impl_->mapping.map(fd, impl_->size, true);
+            const bool mapped = impl_->mapping.map(fd, impl_->size);
             const int err = errno;
             ::close(fd);
             if (!mapped) throw Error("Não foi possível abrir o índice " + path + ": " + std::strerror(err));
@@ -110,6 +110,8 @@ void NtxReader::readAll(std::vector<uint32_t>& recnos, std::vector<const char*>&
 
     recnos.clear();
     keys.clear();
+    // Every page is read below; attaching an index maps it without reading any.
+    f.mapping.prefault();
     // Upper bound from the file size; keeps push_back from reallocating.
     recnos.reserve((pageCount - 1) * maxItems);
     keys.reserve((pageCount - 1) * maxItems);
