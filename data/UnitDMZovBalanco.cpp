@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <climits>
+#include <future>
 
 #include "data/Aguarde.h"
 #include "data/ConjuntoIndices.h"
@@ -147,28 +148,6 @@ void TDataModuleZovBalanco::excluirInstantaneosAnteriores() {
     });
 }
 
-int TDataModuleZovBalanco::anexarOuConstruir(const std::vector<DefinicaoIndice>& conjunto, size_t posicao) {
-    auto caminhoIndice = [&](const DefinicaoIndice& d) {
-        return caminho(nomeArquivoIndice(prefixoIndice_.toStdString(), d.sufixo).c_str()).toStdString();
-    };
-    const DefinicaoIndice& definicao = conjunto[posicao];
-    const uint32_t registros = ApolloTableZovBal->recCount();
-    std::string arquivo = caminhoIndice(definicao);
-    if (!indiceUtilizavel(arquivo, definicao, registros)) {
-        // Everything still missing from here on is built in one scan of the table.
-        std::vector<xbase::IndexRequest> pedidos;
-        for (size_t i = posicao; i < conjunto.size(); ++i) {
-            std::string outro = caminhoIndice(conjunto[i]);
-            if (i == posicao || !indiceUtilizavel(outro, conjunto[i], registros))
-                pedidos.push_back({outro, conjunto[i].chave, conjunto[i].condicao});
-        }
-        ApolloTableZovBal->writeIndexes(pedidos);
-    }
-    int numero = ApolloTableZovBal->indexOpen(arquivo);
-    ordens_[QString::fromStdString(definicao.sufixo)] = numero;
-    return numero;
-}
-
 bool TDataModuleZovBalanco::TabelasOpen() {
     IniciandoSistema = true;
     MostrarAguarde("Abrindo tabelas de dados... Aguarde...");
@@ -190,11 +169,25 @@ bool TDataModuleZovBalanco::TabelasOpen() {
         AvancarProgresso(11);
         const int edicao = edicao_.NumeroEdicaoAtual;
         const std::vector<DefinicaoIndice> conjunto = definicoesIndices(edicao);
+        std::vector<std::string> arquivos;
+        for (const DefinicaoIndice& d : conjunto)
+            arquivos.push_back(caminho(QString::fromStdString(nomeArquivoIndice(prefixoIndice_.toStdString(), d.sufixo)))
+                                   .toStdString());
+
+        // The edition's maximum reads every record of the table; meanwhile this thread checks the
+        // index files, which are other files. A set made from another table (a catalogue copied
+        // over this one) is not checked: it is built again as a whole, in one scan.
+        const std::string origem = caminhoOrigemIndices(pastaDados_.toStdString(), prefixoIndice_.toStdString());
+        const bool mesmaOrigem = origemIndicesConfere(origem, tabelaProdutos);
+        auto maiorEdicaoLida = std::async(std::launch::async, [&] { return ApolloTableZovBal->maxOf("EDICAO"); });
+        std::vector<bool> utilizaveis(conjunto.size(), false);
+        for (size_t i = 0; mesmaOrigem && i < conjunto.size(); ++i)
+            utilizaveis[i] = indiceUtilizavel(arquivos[i], conjunto[i], ApolloTableZovBal->recCount());
 
         // The set is built only from a table that passed its checks: an index made from a
         // misread table would be reused by the next start.
         AvancarProgresso(11);
-        const int64_t maiorEdicao = ApolloTableZovBal->maxOf("EDICAO");
+        const int64_t maiorEdicao = maiorEdicaoLida.get();
         if (maiorEdicao != edicao && maiorEdicao != edicao + 1LL) {
             FecharAguarde();
             mensagens().mensagem("ATENÇÃO!!! Erro de inconsistência na configuração da Edição: " +
@@ -214,23 +207,15 @@ bool TDataModuleZovBalanco::TabelasOpen() {
 
         // Builds that were killed leave their temporary files: those of this machine's set are
         // removed (by the index prefix, which a machine without a name still makes its own).
-        // A set made from another table (a catalogue copied over this one) is built again as a
-        // whole, in one scan.
+        // Every index missing or unusable is then built in one scan, and the set attached.
         xbase::removeStaleTemporaries(pastaDados_.toStdString(), prefixoIndice_.toStdString());
-        const std::string origem = caminhoOrigemIndices(pastaDados_.toStdString(), prefixoIndice_.toStdString());
-        if (!origemIndicesConfere(origem, tabelaProdutos)) {
-            std::vector<xbase::IndexRequest> pedidos;
-            for (const DefinicaoIndice& d : conjunto)
-                pedidos.push_back({caminho(QString::fromStdString(nomeArquivoIndice(prefixoIndice_.toStdString(), d.sufixo)))
-                                       .toStdString(),
-                                   d.chave, d.condicao});
-            ApolloTableZovBal->writeIndexes(pedidos);
-        }
-        anexarOuConstruir({conjunto.front()}, 0);
-        const std::vector<DefinicaoIndice> restantes(conjunto.begin() + 1, conjunto.end());
-        for (size_t i = 0; i < restantes.size(); ++i) {
-            AvancarProgresso(22);
-            anexarOuConstruir(restantes, i);
+        std::vector<xbase::IndexRequest> pedidos;
+        for (size_t i = 0; i < conjunto.size(); ++i)
+            if (!utilizaveis[i]) pedidos.push_back({arquivos[i], conjunto[i].chave, conjunto[i].condicao});
+        if (!pedidos.empty()) ApolloTableZovBal->writeIndexes(pedidos);
+        for (size_t i = 0; i < conjunto.size(); ++i) {
+            if (i > 0) AvancarProgresso(22);
+            ordens_[QString::fromStdString(conjunto[i].sufixo)] = ApolloTableZovBal->indexOpen(arquivos[i]);
         }
 
         gravarOrigemIndices(origem, tabelaProdutos);

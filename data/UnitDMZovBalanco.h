@@ -81,7 +81,6 @@ public:
 
 private:
     void excluirInstantaneosAnteriores();
-    int anexarOuConstruir(const std::vector<struct DefinicaoIndice>& conjunto, size_t posicao);
     void finalizarComErro(const QString& texto);
 
     QString pastaDados_;
