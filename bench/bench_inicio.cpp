@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "app/Programa.h"
+#include "bench/LeituraSequencial.h"
+#include "xbase/file_path.h"
 
 int main(int argc, char* argv[]) {
     const auto inicio = std::chrono::steady_clock::now();
@@ -20,7 +22,10 @@ int main(int argc, char* argv[]) {
     QCoreApplication::processEvents();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
     const xbase::Table* produtos = ok ? programa.dados->ApolloTableZovBal.get() : nullptr;
+    // The yardstick, after the start so that it does not warm the table for it.
+    const double leitura = msLeituraSequencial(xbase::resolvePath(argv[1], "ZOVPRECO.DBF"));
     std::printf("janela principal no primeiro produto em %.1f ms (registro %u, página %d)\n", ms,
                 produtos ? produtos->recNo() : 0, ok ? programa.principal->PageControlPrincipal->currentIndex() : -1);
+    std::printf("uma leitura sequencial da tabela em %.1f ms: o início custou %.2f leituras\n", leitura, ms / leitura);
     return ok ? 0 : 1;
 }
