@@ -31,6 +31,11 @@ using Tipo = ConjuntoDadosMemoria::Tipo;
 
 QString textoDoErro(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
+// The highest edition of the product table, refused by the check inside the index build.
+struct EdicaoRecusada {
+    int64_t maior;
+};
+
 // An index file is attached only when its header and tree are sound, it was made from the set's
 // own key and condition and every record it names lies in the table; anything else is built again.
 bool indiceUtilizavel(const std::string& caminho, const DefinicaoIndice& definicao, uint32_t registrosTabela) {
@@ -148,6 +153,21 @@ void TDataModuleZovBalanco::excluirInstantaneosAnteriores() {
     });
 }
 
+bool TDataModuleZovBalanco::edicaoInconsistente(int64_t maiorEdicao) {
+    FecharAguarde();
+    mensagens().mensagem("ATENÇÃO!!! Erro de inconsistência na configuração da Edição: " + QString::number(maiorEdicao) +
+                         " <> " + QString::number(edicao_.NumeroEdicaoAtual) + "." + "\n\r" +
+                         "Tenha certeza que o programa está fechado neste computador e faça a INSTALAÇÃO "
+                         "novamente." +
+                         "\n\r" +
+                         "Qualquer dúvida, por favor entre em contato com a Revista Veltranos Corvan - "
+                         "(55)5555-0100.");
+    mensagens().mensagem("As informações de preços estão inválidas. O sistema será finalizado!");
+    TabelasClose();
+    mensagens().solicitarEncerramento();
+    return false;
+}
+
 bool TDataModuleZovBalanco::TabelasOpen() {
     IniciandoSistema = true;
     MostrarAguarde("Abrindo tabelas de dados... Aguarde...");
@@ -174,33 +194,26 @@ bool TDataModuleZovBalanco::TabelasOpen() {
             arquivos.push_back(caminho(QString::fromStdString(nomeArquivoIndice(prefixoIndice_.toStdString(), d.sufixo)))
                                    .toStdString());
 
-        // The edition's maximum reads every record of the table; meanwhile this thread checks the
-        // index files, which are other files. A set made from another table (a catalogue copied
-        // over this one) is not checked: it is built again as a whole, in one scan.
+        // A set made from another table (a catalogue copied over this one) is neither checked nor
+        // kept: it is built again as a whole, and the edition's maximum is taken in that build's
+        // one pass over the table, before any file is written. Otherwise the maximum reads every
+        // record on a second thread while this one checks the index files, which are other files.
         const std::string origem = caminhoOrigemIndices(pastaDados_.toStdString(), prefixoIndice_.toStdString());
         const bool mesmaOrigem = origemIndicesConfere(origem, tabelaProdutos);
-        auto maiorEdicaoLida = std::async(std::launch::async, [&] { return ApolloTableZovBal->maxOf("EDICAO"); });
+        std::future<int64_t> maiorEdicaoLida;
+        if (mesmaOrigem)
+            maiorEdicaoLida = std::async(std::launch::async, [&] { return ApolloTableZovBal->maxOf("EDICAO"); });
         std::vector<bool> utilizaveis(conjunto.size(), false);
         for (size_t i = 0; mesmaOrigem && i < conjunto.size(); ++i)
             utilizaveis[i] = indiceUtilizavel(arquivos[i], conjunto[i], ApolloTableZovBal->recCount());
 
         // The set is built only from a table that passed its checks: an index made from a
         // misread table would be reused by the next start.
+        auto edicaoConfere = [edicao](int64_t maior) { return maior == edicao || maior == edicao + 1LL; };
         AvancarProgresso(11);
-        const int64_t maiorEdicao = maiorEdicaoLida.get();
-        if (maiorEdicao != edicao && maiorEdicao != edicao + 1LL) {
-            FecharAguarde();
-            mensagens().mensagem("ATENÇÃO!!! Erro de inconsistência na configuração da Edição: " +
-                                 QString::number(maiorEdicao) + " <> " + QString::number(edicao) + "." + "\n\r" +
-                                 "Tenha certeza que o programa está fechado neste computador e faça a INSTALAÇÃO "
-                                 "novamente." +
-                                 "\n\r" +
-                                 "Qualquer dúvida, por favor entre em contato com a Revista Veltranos Corvan - "
-                                 "(55)5555-0100.");
-            mensagens().mensagem("As informações de preços estão inválidas. O sistema será finalizado!");
-            TabelasClose();
-            mensagens().solicitarEncerramento();
-            return false;
+        if (mesmaOrigem) {
+            const int64_t maiorEdicao = maiorEdicaoLida.get();
+            if (!edicaoConfere(maiorEdicao)) return edicaoInconsistente(maiorEdicao);
         }
         CompletarProgresso();
         ZerarProgresso();
@@ -212,7 +225,15 @@ bool TDataModuleZovBalanco::TabelasOpen() {
         std::vector<xbase::IndexRequest> pedidos;
         for (size_t i = 0; i < conjunto.size(); ++i)
             if (!utilizaveis[i]) pedidos.push_back({arquivos[i], conjunto[i].chave, conjunto[i].condicao});
-        if (!pedidos.empty()) ApolloTableZovBal->writeIndexes(pedidos);
+        try {
+            if (mesmaOrigem && !pedidos.empty()) ApolloTableZovBal->writeIndexes(pedidos);
+            if (!mesmaOrigem)
+                ApolloTableZovBal->writeIndexes(pedidos, "EDICAO", [&](int64_t maior) {
+                    if (!edicaoConfere(maior)) throw EdicaoRecusada{maior};
+                });
+        } catch (const EdicaoRecusada& recusa) {
+            return edicaoInconsistente(recusa.maior);
+        }
         for (size_t i = 0; i < conjunto.size(); ++i) {
             if (i > 0) AvancarProgresso(22);
             ordens_[QString::fromStdString(conjunto[i].sufixo)] = ApolloTableZovBal->indexOpen(arquivos[i]);

@@ -101,6 +101,8 @@ struct Part {
     std::vector<Expression> conditions;
     std::vector<Expression> keys;
     std::vector<KeyValues> values;  // per key
+    const FieldDef* highestField = nullptr;
+    HighestNumber highest;
 
     // Every condition's verdict into `admitted` (by record number) and every key's value.
     void scan(const DbfFile& file, std::vector<KeyColumn>& columns, std::vector<std::vector<uint8_t>>& admitted) {
@@ -121,6 +123,7 @@ struct Part {
                 const uint32_t r = recno + i;
                 for (size_t c = 0; c < conditions.size(); ++c) admitted[c][r] = conditions[c].evalLogical(rec, r);
                 for (size_t k = 0; k < keys.size(); ++k) values[k].add(keys[k], rec, r);
+                if (highestField != nullptr) highest.see(numberValue(rec, *highestField), r);
             }
         });
     }
@@ -182,7 +185,7 @@ void runParts(const std::function<void(int)>& task) {
         if (f) std::rethrow_exception(f);
 }
 
-void buildAll(const DbfFile& file, const std::vector<IndexRequest>& requests) {
+void buildAll(const DbfFile& file, const std::vector<IndexRequest>& requests, const HighestCheck& check) {
     const std::vector<FieldDef>& fields = file.fields();
     std::map<std::string, size_t> keyIndex, conditionIndex;
     std::vector<std::string> keyTexts, conditionTexts;
@@ -229,8 +232,15 @@ void buildAll(const DbfFile& file, const std::vector<IndexRequest>& requests) {
     for (int i = 0; i < kParts; ++i) {
         parts[i].first = uint32_t(uint64_t(count) * i / kParts) + 1;
         parts[i].last = uint32_t(uint64_t(count) * (i + 1) / kParts);
+        parts[i].highestField = check.field;
     }
     runParts([&](int i) { parts[i].scan(file, columns, admitted); });
+    if (check.field != nullptr) {
+        HighestNumber highest;
+        for (const Part& p : parts) highest.merge(p.highest);
+        check.check(highest.recno == 0 ? 0
+                                       : integerValue(file.record(highest.recno), *check.field, highest.recno, file.path()));
+    }
 
     // Then each column padded and sorted, the columns shared out between the threads.
     std::vector<uint32_t> recnos(count);  // by key position
@@ -273,7 +283,11 @@ void buildAll(const DbfFile& file, const std::vector<IndexRequest>& requests) {
 }  // namespace
 
 void buildIndexFiles(const DbfFile& file, const std::vector<IndexRequest>& requests) {
-    buildAll(file, requests);
+    buildIndexFiles(file, requests, {});
+}
+
+void buildIndexFiles(const DbfFile& file, const std::vector<IndexRequest>& requests, const HighestCheck& highest) {
+    buildAll(file, requests, highest);
     // The keys took tens of megabytes that the allocator would otherwise keep for later; what
     // comes next (attaching the indexes) needs none of it.
     ::malloc_trim(0);
