@@ -20,6 +20,7 @@
 #include "ui/Estilo.h"
 #include "ui/Paleta.h"
 #include "xbase/dbf.h"
+#include "xbase/file_path.h"
 
 // One row of the banner sequence: the banner on screen, its values, and the file of the next tick.
 struct LinhaSequencia {

@@ -34,6 +34,7 @@
 #include "imagens/FigurasPrograma.h"
 #include "ui/Estilo.h"
 #include "ui/Paleta.h"
+#include "xbase/file_path.h"
 
 TFormPrincipal* FormPrincipal = nullptr;
 

@@ -17,6 +17,7 @@
 #include "ui/Estilo.h"
 #include "ui/Paleta.h"
 #include "xbase/dbf.h"
+#include "xbase/file_path.h"
 
 namespace {
 

@@ -4,13 +4,16 @@
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "app/Programa.h"
+#include "bench/LeituraSequencial.h"
+#include "xbase/file_path.h"
 
 int main(int argc, char* argv[]) {
     const auto inicio = std::chrono::steady_clock::now();
     if (argc < 2) {
-        std::fprintf(stderr, "uso: bench_inicio PASTA_DO_CATALOGO (com as alíquotas de ICMS gravadas)\n");
+        std::fprintf(stderr, "uso: bench_inicio PASTA_DO_CATALOGO [--leitura] (com as alíquotas de ICMS gravadas)\n");
         return 2;
     }
     QApplication aplicacao(argc, argv);
@@ -22,5 +25,11 @@ int main(int argc, char* argv[]) {
     const xbase::Table* produtos = ok ? programa.dados->ApolloTableZovBal.get() : nullptr;
     std::printf("janela principal no primeiro produto em %.1f ms (registro %u, página %d)\n", ms,
                 produtos ? produtos->recNo() : 0, ok ? programa.principal->PageControlPrincipal->currentIndex() : -1);
+    // The yardstick, after the start so that it does not warm the table for it; asked for apart,
+    // so that a run timed as a whole process does not include it.
+    if (argc > 2 && std::string(argv[2]) == "--leitura") {
+        const double leitura = msLeituraSequencial(xbase::resolvePath(argv[1], "ZOVPRECO.DBF"));
+        std::printf("uma leitura sequencial da tabela em %.1f ms: o início custou %.2f leituras\n", leitura, ms / leitura);
+    }
     return ok ? 0 : 1;
 }

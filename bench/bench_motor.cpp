@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/LeituraSequencial.h"
 #include "data/ConjuntoIndices.h"
 #include "tools/GeradorCatalogo.h"
 #include "xbase/dbf.h"
@@ -31,8 +32,12 @@ double medianaMs(int repeticoes, const std::function<void()>& passo) {
     return tempos[tempos.size() / 2];
 }
 
+// One sequential read of the table, taken at the start of the run: every figure is also given as
+// a multiple of it.
+double msLeitura = 0;
+
 void relatar(const std::string& passo, double ms, const std::string& meta) {
-    std::printf("%-52s %10.3f ms   (meta %s)\n", passo.c_str(), ms, meta.c_str());
+    std::printf("%-52s %10.3f ms  %8.2f leituras   (meta %s)\n", passo.c_str(), ms, ms / msLeitura, meta.c_str());
 }
 
 std::vector<xbase::IndexRequest> pedidos(const fs::path& pasta, int edicao) {
@@ -64,6 +69,8 @@ int main(int argc, char** argv) {
 
     xbase::Table tabela(tabelaProdutos.string());
     std::printf("tabela: %u registros, %.1f MB (mapeada)\n", tabela.recCount(), fs::file_size(tabelaProdutos) / 1e6);
+    msLeitura = medianaMs(repeticoes, [&] { msLeituraSequencial(tabelaProdutos.string()); });
+    std::printf("%-52s %10.3f ms\n", "uma leitura sequencial da tabela (a régua)", msLeitura);
 
     relatar("construir os 23 índices", medianaMs(repeticoes, [&] { xbase::Table t(tabelaProdutos.string()); t.indexMany(lista); }), "< 750 ms");
     relatar("anexar os 23 índices", medianaMs(repeticoes, [&] {

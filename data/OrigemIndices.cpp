@@ -8,6 +8,7 @@
 
 #include "xbase/atomic_file.h"
 #include "xbase/dbf.h"
+#include "xbase/file_path.h"
 
 namespace {
 

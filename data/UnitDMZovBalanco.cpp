@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <climits>
+#include <future>
 
 #include "data/Aguarde.h"
 #include "data/ConjuntoIndices.h"
@@ -18,6 +19,7 @@
 #include "data/ServicoMensagens.h"
 #include "data/Texto1252.h"
 #include "xbase/atomic_file.h"
+#include "xbase/file_path.h"
 #include "xbase/ntx_reader.h"
 
 TDataModuleZovBalanco* DataModuleZovBalanco = nullptr;
@@ -28,6 +30,11 @@ using Coluna = ConjuntoDadosMemoria::Coluna;
 using Tipo = ConjuntoDadosMemoria::Tipo;
 
 QString textoDoErro(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// The highest edition of the product table, refused by the check inside the index build.
+struct EdicaoRecusada {
+    int64_t maior;
+};
 
 // An index file is attached only when its header and tree are sound, it was made from the set's
 // own key and condition and every record it names lies in the table; anything else is built again.
@@ -146,26 +153,19 @@ void TDataModuleZovBalanco::excluirInstantaneosAnteriores() {
     });
 }
 
-int TDataModuleZovBalanco::anexarOuConstruir(const std::vector<DefinicaoIndice>& conjunto, size_t posicao) {
-    auto caminhoIndice = [&](const DefinicaoIndice& d) {
-        return caminho(nomeArquivoIndice(prefixoIndice_.toStdString(), d.sufixo).c_str()).toStdString();
-    };
-    const DefinicaoIndice& definicao = conjunto[posicao];
-    const uint32_t registros = ApolloTableZovBal->recCount();
-    std::string arquivo = caminhoIndice(definicao);
-    if (!indiceUtilizavel(arquivo, definicao, registros)) {
-        // Everything still missing from here on is built in one scan of the table.
-        std::vector<xbase::IndexRequest> pedidos;
-        for (size_t i = posicao; i < conjunto.size(); ++i) {
-            std::string outro = caminhoIndice(conjunto[i]);
-            if (i == posicao || !indiceUtilizavel(outro, conjunto[i], registros))
-                pedidos.push_back({outro, conjunto[i].chave, conjunto[i].condicao});
-        }
-        ApolloTableZovBal->writeIndexes(pedidos);
-    }
-    int numero = ApolloTableZovBal->indexOpen(arquivo);
-    ordens_[QString::fromStdString(definicao.sufixo)] = numero;
-    return numero;
+bool TDataModuleZovBalanco::edicaoInconsistente(int64_t maiorEdicao) {
+    FecharAguarde();
+    mensagens().mensagem("ATENÇÃO!!! Erro de inconsistência na configuração da Edição: " + QString::number(maiorEdicao) +
+                         " <> " + QString::number(edicao_.NumeroEdicaoAtual) + "." + "\n\r" +
+                         "Tenha certeza que o programa está fechado neste computador e faça a INSTALAÇÃO "
+                         "novamente." +
+                         "\n\r" +
+                         "Qualquer dúvida, por favor entre em contato com a Revista Veltranos Corvan - "
+                         "(55)5555-0100.");
+    mensagens().mensagem("As informações de preços estão inválidas. O sistema será finalizado!");
+    TabelasClose();
+    mensagens().solicitarEncerramento();
+    return false;
 }
 
 bool TDataModuleZovBalanco::TabelasOpen() {
@@ -189,47 +189,54 @@ bool TDataModuleZovBalanco::TabelasOpen() {
         AvancarProgresso(11);
         const int edicao = edicao_.NumeroEdicaoAtual;
         const std::vector<DefinicaoIndice> conjunto = definicoesIndices(edicao);
+        std::vector<std::string> arquivos;
+        for (const DefinicaoIndice& d : conjunto)
+            arquivos.push_back(caminho(QString::fromStdString(nomeArquivoIndice(prefixoIndice_.toStdString(), d.sufixo)))
+                                   .toStdString());
+
+        // A set made from another table (a catalogue copied over this one) is neither checked nor
+        // kept: it is built again as a whole, and the edition's maximum is taken in that build's
+        // one pass over the table, before any file is written. Otherwise the maximum reads every
+        // record on a second thread while this one checks the index files, which are other files.
+        const std::string origem = caminhoOrigemIndices(pastaDados_.toStdString(), prefixoIndice_.toStdString());
+        const bool mesmaOrigem = origemIndicesConfere(origem, tabelaProdutos);
+        std::future<int64_t> maiorEdicaoLida;
+        if (mesmaOrigem)
+            maiorEdicaoLida = std::async(std::launch::async, [&] { return ApolloTableZovBal->maxOf("EDICAO"); });
+        std::vector<bool> utilizaveis(conjunto.size(), false);
+        for (size_t i = 0; mesmaOrigem && i < conjunto.size(); ++i)
+            utilizaveis[i] = indiceUtilizavel(arquivos[i], conjunto[i], ApolloTableZovBal->recCount());
 
         // The set is built only from a table that passed its checks: an index made from a
         // misread table would be reused by the next start.
+        auto edicaoConfere = [edicao](int64_t maior) { return maior == edicao || maior == edicao + 1LL; };
         AvancarProgresso(11);
-        const int64_t maiorEdicao = ApolloTableZovBal->maxOf("EDICAO");
-        if (maiorEdicao != edicao && maiorEdicao != edicao + 1LL) {
-            FecharAguarde();
-            mensagens().mensagem("ATENÇÃO!!! Erro de inconsistência na configuração da Edição: " +
-                                 QString::number(maiorEdicao) + " <> " + QString::number(edicao) + "." + "\n\r" +
-                                 "Tenha certeza que o programa está fechado neste computador e faça a INSTALAÇÃO "
-                                 "novamente." +
-                                 "\n\r" +
-                                 "Qualquer dúvida, por favor entre em contato com a Revista Veltranos Corvan - "
-                                 "(55)5555-0100.");
-            mensagens().mensagem("As informações de preços estão inválidas. O sistema será finalizado!");
-            TabelasClose();
-            mensagens().solicitarEncerramento();
-            return false;
+        if (mesmaOrigem) {
+            const int64_t maiorEdicao = maiorEdicaoLida.get();
+            if (!edicaoConfere(maiorEdicao)) return edicaoInconsistente(maiorEdicao);
         }
         CompletarProgresso();
         ZerarProgresso();
 
         // Builds that were killed leave their temporary files: those of this machine's set are
         // removed (by the index prefix, which a machine without a name still makes its own).
-        // A set made from another table (a catalogue copied over this one) is built again as a
-        // whole, in one scan.
+        // Every index missing or unusable is then built in one scan, and the set attached.
         xbase::removeStaleTemporaries(pastaDados_.toStdString(), prefixoIndice_.toStdString());
-        const std::string origem = caminhoOrigemIndices(pastaDados_.toStdString(), prefixoIndice_.toStdString());
-        if (!origemIndicesConfere(origem, tabelaProdutos)) {
-            std::vector<xbase::IndexRequest> pedidos;
-            for (const DefinicaoIndice& d : conjunto)
-                pedidos.push_back({caminho(QString::fromStdString(nomeArquivoIndice(prefixoIndice_.toStdString(), d.sufixo)))
-                                       .toStdString(),
-                                   d.chave, d.condicao});
-            ApolloTableZovBal->writeIndexes(pedidos);
+        std::vector<xbase::IndexRequest> pedidos;
+        for (size_t i = 0; i < conjunto.size(); ++i)
+            if (!utilizaveis[i]) pedidos.push_back({arquivos[i], conjunto[i].chave, conjunto[i].condicao});
+        try {
+            if (mesmaOrigem && !pedidos.empty()) ApolloTableZovBal->writeIndexes(pedidos);
+            if (!mesmaOrigem)
+                ApolloTableZovBal->writeIndexes(pedidos, "EDICAO", [&](int64_t maior) {
+                    if (!edicaoConfere(maior)) throw EdicaoRecusada{maior};
+                });
+        } catch (const EdicaoRecusada& recusa) {
+            return edicaoInconsistente(recusa.maior);
         }
-        anexarOuConstruir({conjunto.front()}, 0);
-        const std::vector<DefinicaoIndice> restantes(conjunto.begin() + 1, conjunto.end());
-        for (size_t i = 0; i < restantes.size(); ++i) {
-            AvancarProgresso(22);
-            anexarOuConstruir(restantes, i);
+        for (size_t i = 0; i < conjunto.size(); ++i) {
+            if (i > 0) AvancarProgresso(22);
+            ordens_[QString::fromStdString(conjunto[i].sufixo)] = ApolloTableZovBal->indexOpen(arquivos[i]);
         }
 
         gravarOrigemIndices(origem, tabelaProdutos);

@@ -81,8 +81,10 @@ public:
 
 private:
     void excluirInstantaneosAnteriores();
-    int anexarOuConstruir(const std::vector<struct DefinicaoIndice>& conjunto, size_t posicao);
     void finalizarComErro(const QString& texto);
+    // Says that the product table's highest edition does not go with the edition record, closes
+    // the tables and requests the end; false.
+    bool edicaoInconsistente(int64_t maiorEdicao);
 
     QString pastaDados_;
     QString prefixoMaquina_;

@@ -11,6 +11,7 @@
 #include "imagens/FigurasPrograma.h"
 #include "imagens/ManualCalculadora.h"
 #include "xbase/dbf.h"
+#include "xbase/file_path.h"
 
 namespace {
 

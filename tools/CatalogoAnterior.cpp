@@ -5,6 +5,7 @@
 
 #include "data/Crypt.h"
 #include "data/EdicaoAtual.h"
+#include "xbase/file_path.h"
 
 namespace {
 

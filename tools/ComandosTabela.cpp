@@ -9,6 +9,7 @@
 #include "data/Texto1252.h"
 #include "tools/Argumentos.h"
 #include "xbase/dbf.h"
+#include "xbase/file_path.h"
 #include "xbase/table.h"
 
 namespace {

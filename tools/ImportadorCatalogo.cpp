@@ -14,6 +14,7 @@
 #include "tools/ListaPrecos.h"
 #include "tools/PastaProvisoria.h"
 #include "tools/TabelasCatalogo.h"
+#include "xbase/file_path.h"
 
 namespace fs = std::filesystem;
 using xbase::FieldDef;

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "xbase/dbf.h"
+#include "xbase/file_path.h"
 
 PastaProvisoria::PastaProvisoria(const std::filesystem::path& pasta) : pasta_(pasta) {
     std::string modelo = (pasta / ".importacao-XXXXXX").string();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "xbase/dbf.h"
+#include "xbase/dbf_writer.h"
 #include "xbase/field.h"
 
 // The catalogue's tables as the publisher writes them: their layouts and writers, shared by the

@@ -6,6 +6,7 @@
 #include "data/Crypt.h"
 #include "data/EdicaoAtual.h"
 #include "data/Texto1252.h"
+#include "xbase/file_path.h"
 #include "xbase/table.h"
 
 namespace {

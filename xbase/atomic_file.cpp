@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "xbase/error.h"
+#include "xbase/file_io.h"
 
 namespace xbase {
 
@@ -33,19 +34,6 @@ int createTemp(const std::string& path, std::string& tempPath) {
         if (errno != EEXIST) failWrite(path, errno);
     }
     failWrite(path, EEXIST);
-}
-
-void writeAll(int fd, const char* data, size_t size, const std::string& path) {
-    while (size > 0) {
-        const ssize_t w = ::write(fd, data, size);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            failWrite(path, errno);
-        }
-        if (w == 0) failWrite(path, EIO);
-        data += w;
-        size -= static_cast<size_t>(w);
-    }
 }
 
 bool allDigits(const char* begin, const char* end) {
@@ -73,7 +61,7 @@ void writeFileAtomically(const std::string& path, const char* data, size_t size)
     std::string tempPath;
     const int fd = createTemp(path, tempPath);
     try {
-        writeAll(fd, data, size, path);
+        if (!writeAll(fd, data, size)) failWrite(path, errno);
     } catch (...) {
         ::close(fd);
         ::unlink(tempPath.c_str());

@@ -1,8 +1,6 @@
 #include "xbase/dbf.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,13 +9,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <thread>
 
 #include "xbase/byte_order.h"
 #include "xbase/dbf_format.h"
 #include "xbase/error.h"
-#include "xbase/mapping_guard.h"
+#include "xbase/file_io.h"
+#include "xbase/file_mapping.h"
 
 namespace xbase {
 
@@ -28,7 +26,7 @@ constexpr off_t kLockOffset = 1000000000;
 // A writer never holds the lock for more than a few writes, so this only expires when another
 // program keeps the table locked (a Clipper FLOCK, say).
 constexpr auto kLockPatience = std::chrono::seconds(20);
-constexpr size_t kWriterBuffer = size_t(1) << 20;
+constexpr size_t kStreamBytes = size_t(512) << 10;
 
 std::string hexByte(uint8_t b) {
     char s[8];
@@ -38,69 +36,6 @@ std::string hexByte(uint8_t b) {
 
 [[noreturn]] void damaged(const std::string& path, const std::string& what) {
     throw Error("Tabela danificada: " + path + " (" + what + ")");
-}
-
-[[noreturn]] void systemFailure(const std::string& doing, const std::string& path, int err) {
-    throw Error(doing + " " + path + ": " + std::strerror(err));
-}
-
-bool asciiEqualNoCase(const char* a, const std::string& b) {
-    size_t i = 0;
-    for (; a[i] != '\0' && i < b.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x -= 32;
-        if (y >= 'a' && y <= 'z') y -= 32;
-        if (x != y) return false;
-    }
-    return a[i] == '\0' && i == b.size();
-}
-
-// YY MM DD of today in header bytes 1-3, YY counted from 1900 as Clipper does.
-void stampToday(uint8_t* header) {
-    std::time_t now = std::time(nullptr);
-    std::tm t{};
-    localtime_r(&now, &t);
-    header[dbf::kOffsetDate] = uint8_t(t.tm_year);
-    header[dbf::kOffsetDate + 1] = uint8_t(t.tm_mon + 1);
-    header[dbf::kOffsetDate + 2] = uint8_t(t.tm_mday);
-}
-
-bool preadAll(int fd, void* buf, size_t n, off_t at) {
-    auto* p = static_cast<uint8_t*>(buf);
-    while (n > 0) {
-        ssize_t got = ::pread(fd, p, n, at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        p += got;
-        n -= size_t(got);
-        at += got;
-    }
-    return true;
-}
-
-bool pwriteAll(int fd, const void* buf, size_t n, off_t at) {
-    auto* p = static_cast<const uint8_t*>(buf);
-    while (n > 0) {
-        ssize_t put = ::pwrite(fd, p, n, at);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        p += put;
-        n -= size_t(put);
-        at += put;
-    }
-    return true;
-}
-
-bool writeAll(int fd, const void* buf, size_t n) {
-    auto* p = static_cast<const uint8_t*>(buf);
-    while (n > 0) {
-        ssize_t put = ::write(fd, p, n);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        p += put;
-        n -= size_t(put);
-    }
-    return true;
 }
 
 // What the header and descriptors say, checked against the file's size.
@@ -252,44 +187,20 @@ private:
 
 }  // namespace
 
-std::string resolvePath(const std::string& folder, const std::string& name) {
-    std::string dir = folder;
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    std::string exact = dir.empty() ? name : (dir == "/" ? "/" + name : dir + "/" + name);
-
-    struct stat st;
-    if (::stat(exact.c_str(), &st) == 0) return exact;
-
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (d == nullptr) return exact;
-    // Several spellings of one name can coexist on Linux; the smallest wins so that the choice
-    // does not depend on directory order.
-    std::string best;
-    while (dirent* e = ::readdir(d)) {
-        if (asciiEqualNoCase(e->d_name, name) && (best.empty() || best > e->d_name)) best = e->d_name;
-    }
-    ::closedir(d);
-    if (best.empty()) return exact;
-    return dir.empty() ? best : (dir == "/" ? "/" + best : dir + "/" + best);
-}
-
 // ---------------------------------------------------------------------------------------------
 
 struct DbfFile::Impl {
     std::string path;
     Mode mode = Mode::ReadOnly;
     int fd = -1;
-    const uint8_t* map = nullptr;
-    size_t mapLen = 0;
-    MappingGuard guard;
+    ReadOnlyMapping mapping;
     Records* records = nullptr;  // the owner's copy, kept in step by load()
     // The file as last loaded, to tell when another program replaced or rewrote it.
     struct stat seen {};
     Layout layout;
 
     ~Impl() {
-        guard = MappingGuard();
-        if (map != nullptr) ::munmap(const_cast<uint8_t*>(map), mapLen);
+        mapping = ReadOnlyMapping();
         if (fd >= 0) ::close(fd);
     }
 
@@ -297,41 +208,25 @@ struct DbfFile::Impl {
     // have that structure (another program may have recreated it under us).
     void load(const Layout* expected) {
         uint8_t header[dbf::kHeaderSize];
-        if (!preadAll(fd, header, sizeof header, 0)) damaged(path, "arquivo menor que o cabeçalho");
+        if (!readAllAt(fd, header, sizeof header, 0)) damaged(path, "arquivo menor que o cabeçalho");
         struct stat st;
         if (::fstat(fd, &st) != 0) systemFailure("Não foi possível ler", path, errno);
         const uint64_t size = uint64_t(st.st_size);
         if (size < dbf::kHeaderSize) damaged(path, "arquivo menor que o cabeçalho");
 
-        const uint8_t* m = map;
-        size_t len = mapLen;
-        bool fresh = false;
-        if (m == nullptr || len != size) {
-            void* p = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-            if (p == MAP_FAILED) systemFailure("Não foi possível mapear", path, errno);
-            m = static_cast<const uint8_t*>(p);
-            len = size;
-            fresh = true;
+        // The mapping as loaded serves while the size holds; a new one replaces it only once the
+        // header it shows is checked.
+        ReadOnlyMapping fresh;
+        if (mapping.data() == nullptr || mapping.size() != size) {
+            if (!fresh.map(fd, size)) systemFailure("Não foi possível mapear", path, errno);
         }
-        Layout l;
-        try {
-            l = parseLayout(path, m, size, get32(header + dbf::kOffsetRecordCount), mode == Mode::ReadWrite);
-            if (expected != nullptr && !sameStructure(l, *expected))
-                damaged(path, "estrutura alterada por outro programa");
-        } catch (...) {
-            if (fresh) ::munmap(const_cast<uint8_t*>(m), len);
-            throw;
-        }
-        if (fresh) {
-            guard = MappingGuard();
-            if (map != nullptr) ::munmap(const_cast<uint8_t*>(map), mapLen);
-            map = m;
-            mapLen = len;
-            guard = MappingGuard(map, mapLen);
-        }
+        const uint8_t* m = fresh.data() != nullptr ? fresh.data() : mapping.data();
+        Layout l = parseLayout(path, m, size, get32(header + dbf::kOffsetRecordCount), mode == Mode::ReadWrite);
+        if (expected != nullptr && !sameStructure(l, *expected)) damaged(path, "estrutura alterada por outro programa");
+        if (fresh.data() != nullptr) mapping = std::move(fresh);
         layout = std::move(l);
         seen = st;
-        *records = Records{map + layout.headerLen, layout.count, layout.recordLen};
+        *records = Records{mapping.data() + layout.headerLen, layout.count, layout.recordLen};
     }
 
     void requireWritable() const {
@@ -340,7 +235,7 @@ struct DbfFile::Impl {
 
     // Under the write lock: the header as on disk and the records really present.
     uint32_t diskCount(uint8_t* header) {
-        if (!preadAll(fd, header, dbf::kHeaderSize, 0)) damaged(path, "cabeçalho ilegível");
+        if (!readAllAt(fd, header, dbf::kHeaderSize, 0)) damaged(path, "cabeçalho ilegível");
         struct stat st;
         if (::fstat(fd, &st) != 0) systemFailure("Não foi possível ler", path, errno);
         if (get16(header + dbf::kOffsetHeaderLength) != layout.headerLen ||
@@ -351,9 +246,9 @@ struct DbfFile::Impl {
     }
 
     void writeHeader(uint8_t* header, uint32_t count) {
-        stampToday(header);
+        dbf::stampToday(header);
         put32(header + dbf::kOffsetRecordCount, count);
-        if (!pwriteAll(fd, header + dbf::kOffsetDate, dbf::kUpdateSize, dbf::kOffsetDate))
+        if (!writeAllAt(fd, header + dbf::kOffsetDate, dbf::kUpdateSize, dbf::kOffsetDate))
             systemFailure("Não foi possível gravar", path, errno);
     }
 };
@@ -400,6 +295,28 @@ bool DbfFile::isDeleted(uint32_t recno) const { return record(recno)[0] == dbf::
 
 std::vector<uint8_t> DbfFile::blankRecord() const { return std::vector<uint8_t>(impl_->layout.recordLen, ' '); }
 
+void DbfFile::streamRecords(uint32_t first, uint32_t last, const RecordBlockVisitor& visit) const {
+    const Impl& d = *impl_;
+    if (first > last) return;
+    if (first == 0) outOfRange(first);
+    if (last > records_.count) outOfRange(last);
+    const uint16_t length = d.layout.recordLen;
+    // Large enough to cost few system calls, small enough to stay in the processor's cache while
+    // the records are used.
+    const uint32_t perRead = std::max<uint32_t>(1, kStreamBytes / length);
+    std::vector<uint8_t> buffer(size_t(std::min(perRead, last - first + 1)) * length);
+    for (uint32_t recno = first; recno <= last;) {
+        const uint32_t count = std::min(perRead, last - recno + 1);
+        const off_t at = off_t(d.layout.headerLen) + off_t(recno - 1) * length;
+        if (!readAllAt(d.fd, buffer.data(), size_t(count) * length, at))
+            damaged(d.path, "registros " + std::to_string(recno) + " a " + std::to_string(recno + count - 1) +
+                                " ilegíveis: " + std::strerror(errno));
+        visit(buffer.data(), recno, count);
+        if (last - recno < count) break;
+        recno += count;
+    }
+}
+
 void DbfFile::rewriteRecord(uint32_t recno, const uint8_t* bytes) {
     Impl& d = *impl_;
     d.requireWritable();
@@ -410,7 +327,7 @@ void DbfFile::rewriteRecord(uint32_t recno, const uint8_t* bytes) {
         if (recno == 0 || recno > count)
             throw Error("Registro " + std::to_string(recno) + " fora da tabela " + d.path);
         off_t at = off_t(d.layout.headerLen) + off_t(recno - 1) * d.layout.recordLen;
-        if (!pwriteAll(d.fd, bytes, d.layout.recordLen, at)) systemFailure("Não foi possível gravar", d.path, errno);
+        if (!writeAllAt(d.fd, bytes, d.layout.recordLen, at)) systemFailure("Não foi possível gravar", d.path, errno);
         d.writeHeader(header, count);
     }
     d.load(&d.layout);
@@ -430,7 +347,7 @@ uint32_t DbfFile::appendRecord(const uint8_t* bytes) {
         const off_t at = off_t(d.layout.headerLen) + off_t(count) * len;
         std::vector<uint8_t> out(bytes, bytes + len);
         out.push_back(dbf::kFileEnd);
-        if (!pwriteAll(d.fd, out.data(), out.size(), at)) systemFailure("Não foi possível gravar", d.path, errno);
+        if (!writeAllAt(d.fd, out.data(), out.size(), at)) systemFailure("Não foi possível gravar", d.path, errno);
         if (::ftruncate(d.fd, at + off_t(out.size())) != 0) systemFailure("Não foi possível gravar", d.path, errno);
         recno = count + 1;
         d.writeHeader(header, recno);
@@ -448,10 +365,10 @@ void DbfFile::writeFirstRecord(const std::function<void(uint8_t*)>& change) {
         const uint32_t count = d.diskCount(header);
         const off_t at = off_t(d.layout.headerLen);
         std::vector<uint8_t> rec(d.layout.recordLen, ' ');
-        if (count > 0 && !preadAll(d.fd, rec.data(), rec.size(), at)) damaged(d.path, "registro 1 ilegível");
+        if (count > 0 && !readAllAt(d.fd, rec.data(), rec.size(), at)) damaged(d.path, "registro 1 ilegível");
         change(rec.data());
         if (count == 0) rec.push_back(dbf::kFileEnd);
-        if (!pwriteAll(d.fd, rec.data(), rec.size(), at)) systemFailure("Não foi possível gravar", d.path, errno);
+        if (!writeAllAt(d.fd, rec.data(), rec.size(), at)) systemFailure("Não foi possível gravar", d.path, errno);
         if (count == 0) {
             if (::ftruncate(d.fd, at + off_t(rec.size())) != 0)
                 systemFailure("Não foi possível gravar", d.path, errno);
@@ -467,168 +384,11 @@ void DbfFile::refresh() { impl_->load(&impl_->layout); }
 
 bool DbfFile::changedOnDisk() const {
     const Impl& d = *impl_;
-    if (d.guard.lost()) return true;
+    if (d.mapping.lost()) return true;
     struct stat now;
     if (::stat(d.path.c_str(), &now) != 0) return true;
     return now.st_dev != d.seen.st_dev || now.st_ino != d.seen.st_ino || now.st_size != d.seen.st_size ||
            now.st_mtim.tv_sec != d.seen.st_mtim.tv_sec || now.st_mtim.tv_nsec != d.seen.st_mtim.tv_nsec;
-}
-
-// ---------------------------------------------------------------------------------------------
-
-struct DbfWriter::Impl {
-    std::string path;
-    int fd = -1;
-    uint8_t version = dbf::kVersion;
-    std::vector<FieldDef> fields;
-    uint16_t headerLen = 0;
-    uint16_t recordLen = 0;
-    uint32_t count = 0;
-    std::vector<uint8_t> buffer;
-    bool finished = false;
-
-    void flush() {
-        if (buffer.empty()) return;
-        if (!writeAll(fd, buffer.data(), buffer.size())) fail(errno);
-        buffer.clear();
-    }
-
-    // Gives up the file after a failed write: finish() then has nothing left to do.
-    [[noreturn]] void fail(int err) {
-        ::close(fd);
-        fd = -1;
-        finished = true;
-        systemFailure("Não foi possível gravar", path, err);
-    }
-};
-
-namespace {
-
-[[noreturn]] void badField(const std::string& path, const FieldSpec& s, const std::string& what) {
-    throw Error("Campo " + (s.name.empty() ? std::string("sem nome") : s.name) + " inválido em " + path + ": " + what);
-}
-
-FieldDef checkField(const std::string& path, const FieldSpec& s) {
-    if (s.name.empty() || s.name.size() > 10) badField(path, s, "o nome deve ter de 1 a 10 caracteres");
-    FieldDef f;
-    for (char c : s.name) {
-        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-        if (!ok) badField(path, s, "o nome só pode ter letras, dígitos e _");
-        f.name += (c >= 'a' && c <= 'z') ? char(c - 32) : c;
-    }
-    f.type = s.type;
-    f.width = s.width;
-    f.decimals = s.decimals;
-    const std::string w = std::to_string(s.width);
-    switch (s.type) {
-    case 'C':
-        if (s.width < 1) badField(path, s, "largura 0");
-        break;
-    case 'N':
-    case 'F':
-        if (s.width < 1 || s.width > 20) badField(path, s, "largura " + w + " fora de 1 a 20");
-        if (s.decimals > 0 && s.decimals >= s.width - 1)
-            badField(path, s, std::to_string(s.decimals) + " decimais não cabem em largura " + w);
-        break;
-    case 'L':
-        if (s.width != 1) badField(path, s, "campo lógico tem largura 1");
-        break;
-    case 'D':
-        if (s.width != 8) badField(path, s, "campo data tem largura 8");
-        break;
-    case 'M':
-        if (s.width != 10) badField(path, s, "campo memo tem largura 10");
-        break;
-    default:
-        badField(path, s, std::string("tipo '") + s.type + "' desconhecido");
-    }
-    if (s.type != 'N' && s.type != 'F' && s.decimals != 0) badField(path, s, "só campos numéricos têm decimais");
-    return f;
-}
-
-}  // namespace
-
-DbfWriter::DbfWriter(const std::string& path, const std::vector<FieldSpec>& declared) : impl_(new Impl) {
-    Impl& d = *impl_;
-    try {
-        d.path = path;
-        if (declared.empty()) throw Error("Tabela sem campos: " + path);
-        uint32_t offset = 1;
-        for (const FieldSpec& s : declared) {
-            FieldDef f = checkField(path, s);
-            if (findField(d.fields, f.name) >= 0) badField(path, s, "nome repetido");
-            if (f.type == 'M') d.version = dbf::kVersionWithMemo;
-            f.offset = offset;
-            offset += f.width;
-            d.fields.push_back(std::move(f));
-        }
-        // Descriptors end with 0x0D 0x00, as Clipper writes them.
-        const uint32_t headerLen = dbf::kHeaderSize + dbf::kDescriptorSize * uint32_t(declared.size()) + 2;
-        if (offset > 0xFFFF) throw Error("Registro longo demais em " + path + " (" + std::to_string(offset) + " bytes)");
-        if (headerLen > 0xFFFF) throw Error("Campos demais em " + path);
-        d.headerLen = uint16_t(headerLen);
-        d.recordLen = uint16_t(offset);
-
-        std::vector<uint8_t>& h = d.buffer;
-        h.reserve(kWriterBuffer + d.recordLen);
-        h.assign(headerLen, 0);
-        h[0] = d.version;
-        stampToday(h.data());
-        put16(&h[dbf::kOffsetHeaderLength], d.headerLen);
-        put16(&h[dbf::kOffsetRecordLength], d.recordLen);
-        for (size_t i = 0; i < d.fields.size(); ++i) {
-            const FieldDef& f = d.fields[i];
-            uint8_t* p = &h[dbf::kHeaderSize + dbf::kDescriptorSize * i];
-            std::memcpy(p, f.name.data(), f.name.size());
-            p[dbf::kOffsetFieldType] = uint8_t(f.type);
-            p[dbf::kOffsetFieldWidth] = uint8_t(f.width);
-            p[dbf::kOffsetFieldDecimals] = f.type == 'C' ? uint8_t(f.width >> 8) : f.decimals;
-        }
-        h[headerLen - 2] = dbf::kFieldsEnd;
-
-        d.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (d.fd < 0) systemFailure("Não foi possível criar", path, errno);
-    } catch (...) {
-        delete impl_;
-        throw;
-    }
-}
-
-DbfWriter::~DbfWriter() {
-    try {
-        finish();
-    } catch (...) {
-        // A destructor cannot report; callers who care call finish() themselves.
-    }
-    delete impl_;
-}
-
-const std::vector<FieldDef>& DbfWriter::fields() const { return impl_->fields; }
-uint16_t DbfWriter::recordLength() const { return impl_->recordLen; }
-std::vector<uint8_t> DbfWriter::blankRecord() const { return std::vector<uint8_t>(impl_->recordLen, ' '); }
-
-void DbfWriter::addRecord(const uint8_t* bytes) {
-    Impl& d = *impl_;
-    if (d.finished) throw Error("Tabela já encerrada: " + d.path);
-    if (d.count == UINT32_MAX) throw Error("Tabela cheia: " + d.path);
-    d.buffer.insert(d.buffer.end(), bytes, bytes + d.recordLen);
-    ++d.count;
-    if (d.buffer.size() >= kWriterBuffer) d.flush();
-}
-
-void DbfWriter::finish() {
-    Impl& d = *impl_;
-    if (d.finished) return;
-    d.buffer.push_back(dbf::kFileEnd);
-    d.flush();
-    uint8_t header[dbf::kOffsetDate + dbf::kUpdateSize] = {};
-    stampToday(header);
-    put32(header + dbf::kOffsetRecordCount, d.count);
-    if (!pwriteAll(d.fd, header + dbf::kOffsetDate, dbf::kUpdateSize, dbf::kOffsetDate)) d.fail(errno);
-    d.finished = true;
-    int fd = d.fd;
-    d.fd = -1;
-    if (::close(fd) != 0) systemFailure("Não foi possível gravar", d.path, errno);
 }
 
 }  // namespace xbase

@@ -9,18 +9,6 @@
 
 namespace xbase {
 
-// A field as a writer declares it; offsets are computed by the writer.
-struct FieldSpec {
-    std::string name;
-    char type = 'C';
-    uint16_t width = 0;
-    uint8_t decimals = 0;
-};
-
-// The path of `name` inside `folder` as it is on disk, letters compared without regard to case;
-// folder + "/" + name when nothing matches (opening then reports the missing file by that name).
-std::string resolvePath(const std::string& folder, const std::string& name);
-
 // A dBase III / Clipper table file (version bytes 0x03 and 0x83).
 // ReadOnly maps the file and never locks, so any number of processes may read it at once.
 // ReadWrite writes under an exclusive fcntl lock on byte 1,000,000,000 (Clipper's header lock),
@@ -57,6 +45,14 @@ public:
     // A blank record of this layout: all bytes blank, deletion flag included.
     std::vector<uint8_t> blankRecord() const;
 
+    // Visits records first..last in order, read with large sequential reads into a buffer of its
+    // own rather than through the mapping: one pass costs about one read of the file, with no
+    // page fault per record and no page of the table left resident in the process. `visit` gets
+    // `count` whole records back to back, the first numbered `recno`. Throws Error naming the file
+    // when the range is not within 1..recordCount() or the file no longer holds it.
+    using RecordBlockVisitor = std::function<void(const uint8_t* records, uint32_t recno, uint32_t count)>;
+    void streamRecords(uint32_t first, uint32_t last, const RecordBlockVisitor& visit) const;
+
     // REQUIRES: Mode::ReadWrite. Each call takes the write lock (waiting for another writer),
     // writes, updates the header's record count and date, and releases the lock.
     void rewriteRecord(uint32_t recno, const uint8_t* bytes);
@@ -85,29 +81,6 @@ private:
     struct Impl;
     Impl* impl_;
     Records records_;
-};
-
-// Writes a new table from scratch, records streamed in order. finish() writes the final header
-// and the end-of-file byte; the destructor finishes quietly if the caller did not.
-// The layout is dbf_format.h's, with the memo version when a memo field is declared.
-class DbfWriter {
-public:
-    // Throws Error when the file cannot be created or a declared field is invalid.
-    DbfWriter(const std::string& path, const std::vector<FieldSpec>& fields);
-    ~DbfWriter();
-    DbfWriter(const DbfWriter&) = delete;
-    DbfWriter& operator=(const DbfWriter&) = delete;
-
-    const std::vector<FieldDef>& fields() const;
-    uint16_t recordLength() const;
-    std::vector<uint8_t> blankRecord() const;
-    // REQUIRES: bytes has recordLength() bytes.
-    void addRecord(const uint8_t* bytes);
-    void finish();
-
-private:
-    struct Impl;
-    Impl* impl_;
 };
 
 }  // namespace xbase

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <ctime>
 
 // dBase III table layout, as Clipper reads and writes it. All integers little-endian.
 //
@@ -41,5 +42,15 @@ constexpr uint32_t kOffsetFieldDecimals = 17;
 constexpr uint8_t kFieldsEnd = 0x0D;
 constexpr uint8_t kFileEnd = 0x1A;
 constexpr uint8_t kDeletedFlag = '*';
+
+// YY MM DD of today in header bytes 1-3, YY counted from 1900 as Clipper does.
+inline void stampToday(uint8_t* header) {
+    std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    header[kOffsetDate] = uint8_t(t.tm_year);
+    header[kOffsetDate + 1] = uint8_t(t.tm_mon + 1);
+    header[kOffsetDate + 2] = uint8_t(t.tm_mday);
+}
 
 }  // namespace xbase::dbf

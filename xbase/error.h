@@ -1,4 +1,5 @@
 #pragma once
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,6 +17,11 @@ inline std::string excerpt(std::string_view text) {
     constexpr size_t kLongest = 80;
     if (text.size() <= kLongest) return std::string(text);
     return std::string(text.substr(0, kLongest)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+// A failed system call: "<doing> <path>: <the system's reason>".
+[[noreturn]] inline void systemFailure(const std::string& doing, const std::string& path, int err) {
+    throw Error(doing + " " + path + ": " + std::strerror(err));
 }
 
 }  // namespace xbase

@@ -32,6 +32,20 @@ double numberValue(const uint8_t* record, const FieldDef& f);
 // the file when it lies outside the 64-bit integers (a 20-digit field can hold such a value).
 int64_t integerValue(const uint8_t* record, const FieldDef& f, uint32_t recno, const std::string& path);
 
+// The highest value of an N or F field over records seen in any order, and its record: the
+// lowest record number among equal values, as a scan in record order finds it.
+struct HighestNumber {
+    double value = 0;
+    uint32_t recno = 0;  // 0: no record seen
+
+    void see(double v, uint32_t r) {
+        if (recno == 0 || v > value || (v == value && r < recno)) value = v, recno = r;
+    }
+    void merge(const HighestNumber& other) {
+        if (other.recno != 0) see(other.value, other.recno);
+    }
+};
+
 // Writers' helpers on a record buffer of the table's record length.
 // Text is cut to the width or padded with blanks.
 void setText(uint8_t* record, const FieldDef& f, std::string_view text);

@@ -1,15 +1,18 @@
 #include "xbase/index_build.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <exception>
 #include <functional>
-#include <thread>
-#include <cstring>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "xbase/expression.h"
+#include "xbase/huge_pages.h"
 #include "xbase/ntx_builder.h"
 #include "xbase/ntx_format.h"
 #include "xbase/ntx_reader.h"
@@ -19,180 +22,275 @@ namespace xbase {
 
 namespace {
 
-// The values of one key expression for every record, padded to one key size.
-struct KeyColumn {
-    explicit KeyColumn(Expression e) : expression(std::move(e)) {}
+// Both cores: the scan, the sorts and the writes are each split in two.
+constexpr int kParts = 2;
 
-    Expression expression;
+// The value of a key expression on one record, as the index stores it before padding.
+std::string_view keyValue(Expression& expression, const uint8_t* record, uint32_t recno, std::string& scratch) {
+    switch (expression.type()) {
+        case ValueType::Numeric:
+            scratch = encodeNumericKey(
+                formatStr(expression.evalNumber(record, recno), expression.width(), expression.decimals()));
+            return scratch;
+        case ValueType::Logical:
+            scratch.assign(1, expression.evalLogical(record, recno) ? 'T' : 'F');
+            return scratch;
+        default:
+            return expression.evalText(record, recno);
+    }
+}
+
+// The values of one key expression over one part of the table. While each has the column's
+// stride (always, for keys of plain fields) it goes straight into its slot of the column's key
+// array; the first that does not moves the part's values into an arena, back to back. Fresh
+// memory is what a build spends most on, so values are not copied twice when they need not be.
+struct KeyValues {
+    char* slots = nullptr;  // the part's first slot in the column's keys; null: the arena is used
+    size_t stride = 0;
+    size_t expected = 0;  // how many values the part will hold
+    uint32_t count = 0;
+    std::string arena;
+    std::vector<uint32_t> offsets{0};  // arena value i from offsets[i] to offsets[i + 1]
+    std::string scratch;
+
+    void add(Expression& expression, const uint8_t* record, uint32_t recno) {
+        const std::string_view v = keyValue(expression, record, recno, scratch);
+        if (slots != nullptr) {
+            if (v.size() == stride) {
+                std::memcpy(slots + size_t(count++) * stride, v.data(), stride);
+                return;
+            }
+            toArena();
+        }
+        arena.append(v);
+        offsets.push_back(static_cast<uint32_t>(arena.size()));
+        ++count;
+    }
+    // Room for twice the stride per value, so that the arena does not move as it grows: memory
+    // reserved and never written costs nothing.
+    void toArena() {
+        arena.reserve((2 * stride + 16) * expected);
+        adviseHugePages(arena.data(), arena.capacity());
+        offsets.reserve(expected + 1);
+        for (uint32_t i = 0; i < count; ++i) {
+            arena.append(slots + size_t(i) * stride, stride);
+            offsets.push_back(static_cast<uint32_t>(arena.size()));
+        }
+        slots = nullptr;
+    }
+    bool inSlots() const { return slots != nullptr; }
+    size_t length(size_t i) const { return inSlots() ? stride : offsets[i + 1] - offsets[i]; }
+    const char* value(size_t i) const { return inSlots() ? slots + i * stride : arena.data() + offsets[i]; }
+};
+
+// One key expression's keys over the whole table, padded to one size, and their order.
+struct KeyColumn {
+    std::string text;
+    size_t stride = 0;  // the key's length on a blank record
     uint16_t keySize = 0;
     uint16_t keyDecimals = 0;
-    std::string arena;              // values back to back while scanning
-    std::vector<uint32_t> offsets;  // value r starts at offsets[r - 1], ends at offsets[r]
-    std::vector<char> keys;         // after padding: record r's key at (r - 1) * keySize
-    std::vector<uint32_t> sorted;   // record numbers by key, then record number
+    std::unique_ptr<char[]> keys;  // record r's key at (r - 1) * keySize
+    std::vector<uint32_t> sorted;  // key positions (record number - 1) by key, then record number
+};
 
-    void add(const uint8_t* record, uint32_t recno) {
-        switch (expression.type()) {
-            case ValueType::Numeric:
-                arena += encodeNumericKey(formatStr(expression.evalNumber(record, recno), expression.width(),
-                                                    expression.decimals()));
-                break;
-            case ValueType::Logical:
-                arena += expression.evalLogical(record, recno) ? 'T' : 'F';
-                break;
-            default:
-                arena.append(expression.evalText(record, recno));
-                break;
+// One part of the table, records first..last, scanned by one thread with expressions of its own
+// (an expression reuses its buffers, so threads cannot share one).
+struct Part {
+    uint32_t first = 1;
+    uint32_t last = 0;
+    std::vector<Expression> conditions;
+    std::vector<Expression> keys;
+    std::vector<KeyValues> values;  // per key
+    const FieldDef* highestField = nullptr;
+    HighestNumber highest;
+
+    // Every condition's verdict into `admitted` (by record number) and every key's value.
+    void scan(const DbfFile& file, std::vector<KeyColumn>& columns, std::vector<std::vector<uint8_t>>& admitted) {
+        values.assign(keys.size(), KeyValues());
+        const size_t n = first <= last ? last - first + 1 : 0;
+        for (size_t k = 0; k < keys.size(); ++k) {
+            KeyValues& v = values[k];
+            v.stride = columns[k].stride;
+            v.expected = n;
+            if (v.stride > 0) v.slots = columns[k].keys.get() + size_t(first - 1) * v.stride;
+            else v.toArena();
         }
-        offsets.push_back(static_cast<uint32_t>(arena.size()));
-    }
-
-    // `blankLength` is the key's length on a blank record: the size of keys made of plain fields,
-    // and what an empty table gets.
-    void pad(uint32_t count, size_t blankLength) {
-        size_t longest = std::max<size_t>(1, blankLength);
-        for (uint32_t r = 0; r < count; ++r) longest = std::max<size_t>(longest, offsets[r + 1] - offsets[r]);
-        if (longest > ntx::kMaxKeySize)
-            throw Error("Chave de índice longa demais (" + std::to_string(longest) + " bytes): " + excerpt(expression.text()));
-        keySize = static_cast<uint16_t>(longest);
-        keyDecimals = expression.type() == ValueType::Numeric ? static_cast<uint16_t>(expression.decimals()) : 0;
-        keys.assign(size_t(count) * keySize, ' ');
-        for (uint32_t r = 0; r < count; ++r)
-            std::memcpy(&keys[size_t(r) * keySize], arena.data() + offsets[r], offsets[r + 1] - offsets[r]);
-        std::string().swap(arena);
-        std::vector<uint32_t>().swap(offsets);
-    }
-
-    const char* key(uint32_t recno) const { return &keys[size_t(recno - 1) * keySize]; }
-
-    void sort(uint32_t count) {
-        std::vector<uint32_t> recnos(count);
-        for (uint32_t r = 0; r < count; ++r) recnos[r] = r + 1;
-        sorted = sortKeys(keys.data(), recnos.data(), count, keySize);
-        for (uint32_t& position : sorted) ++position;  // positions become record numbers
+        if (n == 0) return;
+        const uint16_t length = file.recordLength();
+        file.streamRecords(first, last, [&](const uint8_t* records, uint32_t recno, uint32_t count) {
+            for (uint32_t i = 0; i < count; ++i) {
+                const uint8_t* rec = records + size_t(i) * length;
+                const uint32_t r = recno + i;
+                for (size_t c = 0; c < conditions.size(); ++c) admitted[c][r] = conditions[c].evalLogical(rec, r);
+                for (size_t k = 0; k < keys.size(); ++k) values[k].add(keys[k], rec, r);
+                if (highestField != nullptr) highest.see(numberValue(rec, *highestField), r);
+            }
+        });
     }
 };
 
-// Runs both tasks at once, here and on one more thread; rethrows the first failure after both end.
-void runBoth(const std::function<void()>& first, const std::function<void()>& second) {
-    std::exception_ptr failure;
-    std::thread other([&] {
-        try {
-            second();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
+// The parts' values of `column` padded with blanks to the longest, and at least to the blank
+// record's key (the size of keys made of plain fields, and what an empty table gets). Nothing
+// moves when every part kept its values in their slots.
+void pad(KeyColumn& column, size_t k, std::vector<Part>& parts, const Expression& expression) {
+    size_t longest = std::max<size_t>(1, column.stride);
+    bool inPlace = column.stride > 0;
+    for (const Part& p : parts) {
+        const KeyValues& v = p.values[k];
+        inPlace = inPlace && v.inSlots();
+        if (!v.inSlots())
+            for (size_t i = 0; i < v.count; ++i) longest = std::max(longest, v.length(i));
+    }
+    if (longest > ntx::kMaxKeySize)
+        throw Error("Chave de índice longa demais (" + std::to_string(longest) + " bytes): " + excerpt(column.text));
+    column.keySize = static_cast<uint16_t>(longest);
+    column.keyDecimals = expression.type() == ValueType::Numeric ? static_cast<uint16_t>(expression.decimals()) : 0;
+    if (inPlace) return;
+
+    uint32_t count = 0;
+    for (const Part& p : parts) count += p.values[k].count;
+    auto keys = std::make_unique_for_overwrite<char[]>(size_t(count) * longest);
+    adviseHugePages(keys.get(), size_t(count) * longest);
+    std::memset(keys.get(), ' ', size_t(count) * longest);
+    for (Part& p : parts) {
+        KeyValues& v = p.values[k];
+        for (size_t i = 0; i < v.count; ++i)
+            std::memcpy(&keys[size_t(p.first - 1 + i) * longest], v.value(i), v.length(i));
+        std::string().swap(v.arena);
+        std::vector<uint32_t>().swap(v.offsets);
+    }
+    column.keys = std::move(keys);
+}
+
+// Runs `task(0)` here and `task(1)` .. on threads of their own; rethrows the first failure
+// after all end.
+void runParts(const std::function<void(int)>& task) {
+    std::exception_ptr failures[kParts];
+    std::vector<std::thread> others;
+    for (int i = 1; i < kParts; ++i)
+        others.emplace_back([&, i] {
+            try {
+                task(i);
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        });
     try {
-        first();
+        task(0);
     } catch (...) {
-        other.join();
-        throw;
+        failures[0] = std::current_exception();
     }
-    other.join();
-    if (failure) std::rethrow_exception(failure);
+    for (std::thread& t : others) t.join();
+    for (const std::exception_ptr& f : failures)
+        if (f) std::rethrow_exception(f);
 }
 
-// One pass over the table: the conditions' verdicts and the values of `keys`, then each key
-// column padded and sorted.
-void scanTable(const DbfFile& file, const std::vector<std::unique_ptr<Expression>>& conditions,
-               std::vector<std::vector<uint8_t>>& admitted, const std::vector<KeyColumn*>& keys) {
-    const uint32_t count = file.recordCount();
-    for (KeyColumn* k : keys) k->offsets.assign(1, 0);
-    constexpr uint32_t kReadAhead = 16;  // each record of a wide table lies on another page
-    for (uint32_t r = 1; r <= count; ++r) {
-        if (r + kReadAhead <= count) {
-            const uint8_t* ahead = file.record(r + kReadAhead);
-            for (const auto& c : conditions) c->prefetch(ahead);
-            for (KeyColumn* k : keys) k->expression.prefetch(ahead);
-        }
-        const uint8_t* rec = file.record(r);
-        for (size_t c = 0; c < conditions.size(); ++c) admitted[c][r] = conditions[c]->evalLogical(rec, r);
-        for (KeyColumn* k : keys) k->add(rec, r);
-    }
-    std::vector<uint8_t> blank = file.blankRecord();
-    for (KeyColumn* k : keys) {
-        k->add(blank.data(), count + 1);
-        size_t blankLength = k->offsets.back() - k->offsets[count];
-        k->offsets.pop_back();
-        k->pad(count, blankLength);
-        k->sort(count);
-    }
-}
-
-}  // namespace
-
-void buildIndexFiles(const DbfFile& file, const std::vector<IndexRequest>& requests) {
+void buildAll(const DbfFile& file, const std::vector<IndexRequest>& requests, const HighestCheck& check) {
     const std::vector<FieldDef>& fields = file.fields();
     std::map<std::string, size_t> keyIndex, conditionIndex;
-    std::vector<std::unique_ptr<KeyColumn>> keys;
-    std::vector<std::unique_ptr<Expression>> conditions;
+    std::vector<std::string> keyTexts, conditionTexts;
     std::vector<std::pair<size_t, long>> plan;  // per request: key column, condition (-1: none)
 
+    // Compiled once here so that a bad expression fails before any scan.
+    std::vector<Part> parts(kParts);
     for (const IndexRequest& r : requests) {
-        auto [k, newKey] = keyIndex.emplace(r.keyExpression, keys.size());
-        if (newKey) keys.push_back(std::make_unique<KeyColumn>(Expression(r.keyExpression, fields)));
+        auto [k, newKey] = keyIndex.emplace(r.keyExpression, keyTexts.size());
+        if (newKey) {
+            keyTexts.push_back(r.keyExpression);
+            for (Part& p : parts) p.keys.emplace_back(r.keyExpression, fields);
+        }
         long c = -1;
         if (!r.forExpression.empty()) {
-            auto [it, newCondition] = conditionIndex.emplace(r.forExpression, conditions.size());
+            auto [it, newCondition] = conditionIndex.emplace(r.forExpression, conditionTexts.size());
             if (newCondition) {
-                auto e = std::make_unique<Expression>(r.forExpression, fields);
-                if (e->type() != ValueType::Logical)
-                    throw ExpressionError("Condição de índice não lógica: \"" + excerpt(r.forExpression) + "\"");
-                conditions.push_back(std::move(e));
+                conditionTexts.push_back(r.forExpression);
+                for (Part& p : parts) {
+                    p.conditions.emplace_back(r.forExpression, fields);
+                    if (p.conditions.back().type() != ValueType::Logical)
+                        throw ExpressionError("Condição de índice não lógica: \"" + excerpt(r.forExpression) + "\"");
+                }
             }
             c = static_cast<long>(it->second);
         }
         plan.emplace_back(k->second, c);
     }
 
+    // Each key's length on a blank record sizes its slots.
     const uint32_t count = file.recordCount();
-    std::vector<std::vector<uint8_t>> admitted(conditions.size(), std::vector<uint8_t>(size_t(count) + 1));
-
-    // Two passes over the table run at once: one evaluates the conditions and the cheaper keys,
-    // the other the rest, balanced by the length of their expressions.
-    std::vector<KeyColumn*> groups[2];
-    size_t cost[2] = {0, 0};
-    for (const auto& c : conditions) cost[0] += c->text().size();
-    std::vector<KeyColumn*> byCost;
-    for (auto& k : keys) byCost.push_back(k.get());
-    std::sort(byCost.begin(), byCost.end(), [](const KeyColumn* a, const KeyColumn* b) {
-        return a->expression.text().size() > b->expression.text().size();
-    });
-    for (KeyColumn* k : byCost) {
-        int g = cost[0] <= cost[1] ? 0 : 1;
-        groups[g].push_back(k);
-        cost[g] += k->expression.text().size() + 8;
+    const std::vector<uint8_t> blank = file.blankRecord();
+    std::vector<KeyColumn> columns(keyTexts.size());
+    for (size_t k = 0; k < columns.size(); ++k) {
+        std::string scratch;
+        columns[k].text = keyTexts[k];
+        columns[k].stride = keyValue(parts[0].keys[k], blank.data(), count + 1, scratch).size();
+        columns[k].keys = std::make_unique_for_overwrite<char[]>(size_t(count) * columns[k].stride);
+        adviseHugePages(columns[k].keys.get(), size_t(count) * columns[k].stride);
     }
-    runBoth([&] { scanTable(file, conditions, admitted, groups[0]); },
-            [&] { scanTable(file, {}, admitted, groups[1]); });
 
+    // One pass over the table, in as many parts as there are threads, each read sequentially.
+    std::vector<std::vector<uint8_t>> admitted(conditionTexts.size(), std::vector<uint8_t>(size_t(count) + 1));
+    for (int i = 0; i < kParts; ++i) {
+        parts[i].first = uint32_t(uint64_t(count) * i / kParts) + 1;
+        parts[i].last = uint32_t(uint64_t(count) * (i + 1) / kParts);
+        parts[i].highestField = check.field;
+    }
+    runParts([&](int i) { parts[i].scan(file, columns, admitted); });
+    if (check.field != nullptr) {
+        HighestNumber highest;
+        for (const Part& p : parts) highest.merge(p.highest);
+        check.check(highest.recno == 0 ? 0
+                                       : integerValue(file.record(highest.recno), *check.field, highest.recno, file.path()));
+    }
+
+    // Then each column padded and sorted, the columns shared out between the threads.
+    std::vector<uint32_t> recnos(count);  // by key position
+    for (uint32_t r = 0; r < count; ++r) recnos[r] = r + 1;
     std::atomic<size_t> next{0};
-    auto writeRequests = [&] {
+    runParts([&](int) {
+        for (size_t k = next++; k < columns.size(); k = next++) {
+            KeyColumn& c = columns[k];
+            pad(c, k, parts, parts[0].keys[k]);
+            c.sorted = sortKeys(c.keys.get(), recnos.data(), count, c.keySize);
+        }
+    });
+    parts.clear();
+
+    // Then the files, each written from its column's order without copying a key.
+    next = 0;
+    runParts([&](int) {
+        std::vector<uint32_t> order;
         std::vector<char> buffer;
-        std::vector<uint32_t> recnos;
         for (size_t i = next++; i < requests.size(); i = next++) {
-            const KeyColumn& k = *keys[plan[i].first];
+            const KeyColumn& k = columns[plan[i].first];
             const std::vector<uint8_t>* pass = plan[i].second < 0 ? nullptr : &admitted[plan[i].second];
-            buffer.clear();
-            recnos.clear();
-            for (uint32_t recno : k.sorted) {
-                if (pass && !(*pass)[recno]) continue;
-                buffer.insert(buffer.end(), k.key(recno), k.key(recno) + k.keySize);
-                recnos.push_back(recno);
-            }
+            order.clear();
+            for (uint32_t position : k.sorted)
+                if (!pass || (*pass)[position + 1]) order.push_back(position);
             NtxBuildInput input;
             input.keyExpression = requests[i].keyExpression;
             input.forExpression = requests[i].forExpression;
             input.keySize = k.keySize;
             input.keyDecimals = k.keyDecimals;
-            input.keys = buffer.data();
+            input.keys = k.keys.get();
             input.recnos = recnos.data();
-            input.count = recnos.size();
-            buildNtx(requests[i].path, input);
+            input.order = order.data();
+            input.count = order.size();
+            buildNtx(requests[i].path, input, buffer);
         }
-    };
-    runBoth(writeRequests, writeRequests);
+    });
+}
+
+}  // namespace
+
+void buildIndexFiles(const DbfFile& file, const std::vector<IndexRequest>& requests) {
+    buildIndexFiles(file, requests, {});
+}
+
+void buildIndexFiles(const DbfFile& file, const std::vector<IndexRequest>& requests, const HighestCheck& highest) {
+    buildAll(file, requests, highest);
+    // The keys took tens of megabytes that the allocator would otherwise keep for later; what
+    // comes next (attaching the indexes) needs none of it.
+    ::malloc_trim(0);
 }
 
 }  // namespace xbase

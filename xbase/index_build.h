@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,5 +21,15 @@ struct IndexRequest {
 // Throws ExpressionError for a bad key or condition, Error for a key longer than an NTX allows
 // or a file that cannot be written.
 void buildIndexFiles(const DbfFile& file, const std::vector<IndexRequest>& requests);
+
+// Optional work of the build's pass: the highest value of a numeric field of the table (its
+// fraction dropped, 0 for an empty table; Error when it is no integer), handed to `check` once
+// every record was read and before any file is written; `check` throws to stop the build with
+// nothing written.
+struct HighestCheck {
+    const FieldDef* field = nullptr;
+    std::function<void(int64_t highest)> check;
+};
+void buildIndexFiles(const DbfFile& file, const std::vector<IndexRequest>& requests, const HighestCheck& highest);
 
 }  // namespace xbase

@@ -3,11 +3,11 @@
 #include "xbase/atomic_file.h"
 #include "xbase/byte_order.h"
 #include "xbase/error.h"
+#include "xbase/huge_pages.h"
 #include "xbase/ntx_format.h"
 #include "xbase/ntx_key_sorter.h"
 
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace xbase {
@@ -204,6 +204,11 @@ std::vector<uint32_t> sortKeys(const char* keys, const uint32_t* recnos, size_t 
 }
 
 void buildNtx(const std::string& path, const NtxBuildInput& input) {
+    std::vector<char> buffer;
+    buildNtx(path, input, buffer);
+}
+
+void buildNtx(const std::string& path, const NtxBuildInput& input, std::vector<char>& buffer) {
     checkExpression(path, input.keyExpression, "Expressão de chave");
     checkExpression(path, input.forExpression, "Condição FOR");
     if (input.keySize < 1 || input.keySize > ntx::kMaxKeySize)
@@ -217,14 +222,24 @@ void buildNtx(const std::string& path, const NtxBuildInput& input) {
     if (input.count > UINT32_MAX || pages * ntx::kPageSize > UINT32_MAX)
         throw Error("Chaves demais para o índice " + path);
 
-    const std::vector<SortItem> entries = sortedEntries(input.keys, input.recnos, input.count, input.keySize);
+    std::vector<SortItem> entries;
+    if (input.order != nullptr) {
+        entries.resize(input.count);
+        for (size_t i = 0; i < input.count; ++i) entries[i] = {0, input.recnos[input.order[i]], input.order[i]};
+    } else {
+        entries = sortedEntries(input.keys, input.recnos, input.count, input.keySize);
+    }
     const size_t size = static_cast<size_t>(pages) * ntx::kPageSize;
-    // Left uninitialised: every byte of every page is written below.
-    std::unique_ptr<char[]> buf(new char[size]);
+    // Every byte of every page is written below.
+    if (buffer.size() < size) {
+        buffer.reserve(size);
+        adviseHugePages(buffer.data(), buffer.capacity());
+        buffer.resize(size);
+    }
     TreeWriter writer(input, entries);
-    const uint32_t root = writer.build(buf.get());
-    writeHeader(buf.get(), input, root, maxItems);
-    writeFileAtomically(path, buf.get(), size);
+    const uint32_t root = writer.build(buffer.data());
+    writeHeader(buffer.data(), input, root, maxItems);
+    writeFileAtomically(path, buffer.data(), size);
 }
 
 }  // namespace xbase

@@ -15,14 +15,21 @@ struct NtxBuildInput {
     const char* keys = nullptr;       // count keys of keySize bytes each, back to back, any order
     const uint32_t* recnos = nullptr;  // the record number of each key
     size_t count = 0;
+    // Optional: `count` positions of keys already in index order, the only keys written; `keys`
+    // and `recnos` then hold at least every position named. Spares a sort and a copy to callers
+    // that share one sort among several indexes.
+    const uint32_t* order = nullptr;
 };
 
-// Sorts the keys (bytes unsigned, then ascending record number) and writes the tree bottom-up
+// Sorts the keys (bytes unsigned, then ascending record number), unless given in order, and writes the tree bottom-up
 // (never key by key), with the right edge rebalanced. The file is written under a temporary name
 // in the same folder and renamed onto `path`, so no reader ever sees it half-written.
 // Throws Error naming the file on any I/O failure (the temporary file is removed), and before
 // touching the disk when an expression is longer than 255 characters or the key size is not 1..256.
 void buildNtx(const std::string& path, const NtxBuildInput& input);
+// The same, building the file's pages in `buffer`, which keeps its memory for the next call: a
+// caller writing many indexes in a row touches fresh memory once, not once per file.
+void buildNtx(const std::string& path, const NtxBuildInput& input, std::vector<char>& buffer);
 
 // The positions of `count` keys of keySize bytes in index order: bytes unsigned, then record
 // number. The same sort buildNtx uses, for callers that share one sort among several indexes.

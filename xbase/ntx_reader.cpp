@@ -2,11 +2,10 @@
 
 #include "xbase/byte_order.h"
 #include "xbase/error.h"
-#include "xbase/mapping_guard.h"
+#include "xbase/file_mapping.h"
 #include "xbase/ntx_format.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,9 +16,9 @@ namespace xbase {
 
 struct NtxReader::Impl {
     std::string path;
-    const unsigned char* data = nullptr;
+    ReadOnlyMapping mapping;
+    const unsigned char* data = nullptr;  // the mapping's bytes
     size_t size = 0;
-    MappingGuard guard;
     NtxHeader header;
 
     [[noreturn]] void damaged(const std::string& what) const {
@@ -79,33 +78,26 @@ NtxReader::NtxReader(const std::string& path) : impl_(new Impl) {
         }
         impl_->size = static_cast<size_t>(st.st_size);
         if (impl_->size >= 2 * ntx::kPageSize && impl_->size % ntx::kPageSize == 0) {
-            void* m = ::mmap(nullptr, impl_->size, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+            const bool mapped = impl_->mapping.map(fd, impl_->size);
             const int err = errno;
             ::close(fd);
-            if (m == MAP_FAILED) throw Error("Não foi possível abrir o índice " + path + ": " + std::strerror(err));
-            impl_->data = static_cast<const unsigned char*>(m);
-            impl_->guard = MappingGuard(m, impl_->size);
+            if (!mapped) throw Error("Não foi possível abrir o índice " + path + ": " + std::strerror(err));
+            impl_->data = impl_->mapping.data();
         } else {
             ::close(fd);
         }
         impl_->readHeader();
     } catch (...) {
-        impl_->guard = MappingGuard();
-        if (impl_->data != nullptr) ::munmap(const_cast<unsigned char*>(impl_->data), impl_->size);
         delete impl_;
         throw;
     }
 }
 
-NtxReader::~NtxReader() {
-    impl_->guard = MappingGuard();
-    if (impl_->data != nullptr) ::munmap(const_cast<unsigned char*>(impl_->data), impl_->size);
-    delete impl_;
-}
+NtxReader::~NtxReader() { delete impl_; }
 
 const NtxHeader& NtxReader::header() const { return impl_->header; }
 
-bool NtxReader::lost() const { return impl_->guard.lost(); }
+bool NtxReader::lost() const { return impl_->mapping.lost(); }
 
 void NtxReader::readAll(std::vector<uint32_t>& recnos, std::vector<const char*>& keys, uint32_t recordCount) const {
     const Impl& f = *impl_;
@@ -118,6 +110,8 @@ void NtxReader::readAll(std::vector<uint32_t>& recnos, std::vector<const char*>&
 
     recnos.clear();
     keys.clear();
+    // Every page is read below; attaching an index maps it without reading any.
+    f.mapping.prefault();
     // Upper bound from the file size; keeps push_back from reallocating.
     recnos.reserve((pageCount - 1) * maxItems);
     keys.reserve((pageCount - 1) * maxItems);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "xbase/dbf_writer.h"
 #include "xbase/expression.h"
 #include "xbase/index_build.h"
 #include "xbase/ntx_reader.h"
@@ -370,6 +371,11 @@ int Table::index(const IndexRequest& request) { return indexMany({request}).fron
 
 void Table::writeIndexes(const std::vector<IndexRequest>& requests) const { buildIndexFiles(impl_->file, requests); }
 
+void Table::writeIndexes(const std::vector<IndexRequest>& requests, std::string_view fieldName,
+                         const std::function<void(int64_t)>& checkHighest) const {
+    buildIndexFiles(impl_->file, requests, {&impl_->field(fieldName), checkHighest});
+}
+
 std::vector<int> Table::indexMany(const std::vector<IndexRequest>& requests) {
     writeIndexes(requests);
     std::vector<int> numbers;
@@ -462,15 +468,13 @@ void Table::copyFile(const std::string& path) const {
 
 int64_t Table::maxOf(std::string_view fieldName) const {
     const FieldDef& f = impl_->field(fieldName);
-    uint32_t n = impl_->file.recordCount();
-    double best = 0;
-    uint32_t bestRecno = 0;
-    for (uint32_t r = 1; r <= n; ++r) {
-        if (r + kReadAhead <= n) __builtin_prefetch(impl_->file.record(r + kReadAhead) + f.offset);
-        double v = numberValue(impl_->file.record(r), f);
-        if (r == 1 || v > best) best = v, bestRecno = r;
-    }
-    return bestRecno == 0 ? 0 : integerValue(impl_->file.record(bestRecno), f, bestRecno, path());
+    const uint16_t length = impl_->file.recordLength();
+    HighestNumber highest;
+    // Every record once: streamed, so the scan costs one read of the file and no page faults.
+    impl_->file.streamRecords(1, impl_->file.recordCount(), [&](const uint8_t* records, uint32_t recno, uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i) highest.see(numberValue(records + size_t(i) * length, f), recno + i);
+    });
+    return highest.recno == 0 ? 0 : integerValue(impl_->file.record(highest.recno), f, highest.recno, path());
 }
 
 bool Table::changedOnDisk() const {

@@ -80,6 +80,10 @@ public:
     std::vector<int> indexMany(const std::vector<IndexRequest>& requests);
     // Writes the files of several indexes in one scan without attaching them.
     void writeIndexes(const std::vector<IndexRequest>& requests) const;
+    // The same, with the highest value of a numeric field (see maxOf) taken in the same pass and
+    // handed to `checkHighest` before any file is written: it throws to stop the build then.
+    void writeIndexes(const std::vector<IndexRequest>& requests, std::string_view fieldName,
+                      const std::function<void(int64_t highest)>& checkHighest) const;
     // Attaches an existing file; throws Error when it is missing, damaged or its key or condition
     // does not compile against this table.
     int indexOpen(const std::string& path);

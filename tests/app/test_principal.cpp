@@ -27,6 +27,7 @@
 #include "tests/support/NomesAcessiveis.h"
 #include "tests/support/TempDir.h"
 #include "tools/GeradorCatalogo.h"
+#include "xbase/file_path.h"
 
 namespace fs = std::filesystem;
 

@@ -5,6 +5,7 @@
 #include "data/ConjuntoDadosMemoria.h"
 #include "tests/support/TempDir.h"
 #include "xbase/dbf.h"
+#include "xbase/dbf_writer.h"
 #include "xbase/table.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/TempDir.h"
 #include "tools/GeradorCatalogo.h"
+#include "xbase/file_path.h"
 
 namespace fs = std::filesystem;
 
@@ -185,6 +186,10 @@ TEST_F(ModuloDados, EditionConsistency) {
                           .arg(e));
             EXPECT_EQ(capturadas.textos()[1], "As informações de preços estão inválidas. O sistema será finalizado!");
             EXPECT_EQ(dm->ApolloTableZovBal, nullptr);
+            // Nothing is built from a refused table: the next start would take it as sound.
+            const std::string prefixo = dm->prefixoIndice().toStdString();
+            for (const auto& arquivo : fs::directory_iterator(dir.path()))
+                EXPECT_NE(arquivo.path().filename().string().rfind(prefixo, 0), 0u) << arquivo.path();
         }
         dm.reset();
     }

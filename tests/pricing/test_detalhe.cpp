@@ -8,6 +8,7 @@
 #include "pricing/DetalheProduto.h"
 #include "tests/support/TempDir.h"
 #include "xbase/dbf.h"
+#include "xbase/dbf_writer.h"
 #include "xbase/table.h"
 
 namespace {

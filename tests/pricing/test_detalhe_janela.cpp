@@ -24,6 +24,7 @@
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/TempDir.h"
 #include "tools/GeradorCatalogo.h"
+#include "xbase/file_path.h"
 
 namespace fs = std::filesystem;
 

@@ -30,6 +30,7 @@
 #include "tests/support/Teclado.h"
 #include "tests/support/RoteirosDialogo.h"
 #include "tests/support/TempDir.h"
+#include "xbase/file_path.h"
 
 namespace fs = std::filesystem;
 

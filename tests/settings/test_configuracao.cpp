@@ -25,6 +25,8 @@
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/TempDir.h"
 #include "tools/GeradorCatalogo.h"
+#include "xbase/dbf_writer.h"
+#include "xbase/file_path.h"
 
 namespace fs = std::filesystem;
 

@@ -12,6 +12,7 @@
 #include "settings/ConfiguracaoIcms.h"
 #include "tests/support/TempDir.h"
 #include "xbase/dbf.h"
+#include "xbase/dbf_writer.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "data/UnitDMZovBalanco.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tools/GeradorCatalogo.h"
+#include "xbase/file_path.h"
 #include "xbase/table.h"
 
 CatalogoModelo::CatalogoModelo(int produtos, uint32_t semente) {

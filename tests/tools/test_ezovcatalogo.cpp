@@ -12,6 +12,8 @@
 #include "tests/tools/ExecucaoFerramenta.h"
 #include "tools/GeradorCatalogo.h"
 #include "xbase/dbf.h"
+#include "xbase/dbf_writer.h"
+#include "xbase/file_path.h"
 #include "xbase/table.h"
 
 TEST(Ezovcatalogo, ConsultarPrintsTheViewOrWhereASeekLands) {

@@ -23,6 +23,7 @@
 #include "tools/LeitorCsv.h"
 #include "tools/TabelasCatalogo.h"
 #include "xbase/dbf.h"
+#include "xbase/file_path.h"
 #include "xbase/table.h"
 
 namespace fs = std::filesystem;

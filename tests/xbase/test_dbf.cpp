@@ -17,7 +17,9 @@
 
 #include "tests/support/TempDir.h"
 #include "xbase/dbf.h"
+#include "xbase/dbf_writer.h"
 #include "xbase/error.h"
+#include "xbase/file_path.h"
 
 using namespace xbase;
 namespace fs = std::filesystem;

@@ -7,6 +7,7 @@
 
 #include "tests/support/TempDir.h"
 #include "xbase/dbf.h"
+#include "xbase/dbf_writer.h"
 #include "xbase/expression.h"
 #include "xbase/table.h"
 
