@@ -19,6 +19,7 @@
 #include "data/ServicoMensagens.h"
 #include "tools/GeradorCatalogo.h"
 #include "ui/DialogoModal.h"
+#include "xbase/file_path.h"
 #include "xbase/table.h"
 
 namespace fs = std::filesystem;

@@ -23,6 +23,8 @@
 #include "tests/support/ProgramaIniciado.h"
 #include "tests/support/RoteirosDialogo.h"
 #include "tests/support/Teclado.h"
+#include "xbase/dbf_writer.h"
+#include "xbase/file_path.h"
 #include "xbase/table.h"
 
 namespace fs = std::filesystem;

@@ -26,6 +26,7 @@
 #include "report/VisualizacaoRelatorio.h"
 #include "tests/support/ProgramaIniciado.h"
 #include "tests/support/RoteirosDialogo.h"
+#include "xbase/file_path.h"
 #include "xbase/table.h"
 
 namespace fs = std::filesystem;
