@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/CatalogoBench.h"
 #include "app/Programa.h"
 #include "calculator/UnitCalcVeltranos.h"
 #include "data/ServicoMensagens.h"
-#include "tools/GeradorCatalogo.h"
 #include "ui/DialogoModal.h"
 #include "xbase/file_path.h"
 #include "xbase/table.h"
@@ -64,10 +64,7 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
 
-    if (!fs::exists(pasta / "ZOVPRECO.DBF")) {
-        std::printf("gerando %d produtos em %s...\n", produtos, pasta.c_str());
-        gerarCatalogo(OpcoesGeracao{pasta.string(), produtos, 338, 1});
-    }
+    garantirCatalogo(pasta, produtos);
     {
         // Both lines' rates set, so that the program starts on the product list.
         xbase::Table config(xbase::resolvePath(pasta.string(), "CONFIG.DBF"), xbase::DbfFile::Mode::ReadWrite);

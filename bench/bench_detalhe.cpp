@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/CatalogoBench.h"
 #include "pricing/FrameDetalheProduto.h"
-#include "tools/GeradorCatalogo.h"
 #include "xbase/table.h"
 
 namespace fs = std::filesystem;
@@ -54,10 +54,7 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, argv);
 
     const fs::path tabelaProdutos = pasta / "ZOVPRECO.DBF";
-    if (!fs::exists(tabelaProdutos)) {
-        std::printf("gerando %d produtos em %s...\n", produtos, pasta.c_str());
-        gerarCatalogo(OpcoesGeracao{pasta.string(), produtos, edicao, 1});
-    }
+    garantirCatalogo(pasta, produtos, edicao);
     xbase::Table tabela(tabelaProdutos.string());
     std::printf("tabela: %u registros\n", tabela.recCount());
 

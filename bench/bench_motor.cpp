@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/CatalogoBench.h"
 #include "bench/LeituraSequencial.h"
 #include "data/ConjuntoIndices.h"
-#include "tools/GeradorCatalogo.h"
 #include "xbase/dbf.h"
 #include "xbase/table.h"
 
@@ -59,10 +59,7 @@ int main(int argc, char** argv) {
         else if (a == "--pasta") pasta = argv[i + 1];
     }
     fs::path tabelaProdutos = pasta / "ZOVPRECO.DBF";
-    if (!fs::exists(tabelaProdutos)) {
-        std::printf("gerando %d produtos em %s...\n", produtos, pasta.c_str());
-        gerarCatalogo(OpcoesGeracao{pasta.string(), produtos, edicao, 1});
-    }
+    garantirCatalogo(pasta, produtos, edicao);
     fs::path indices = pasta / "indices-bench";
     fs::create_directories(indices);
     auto lista = pedidos(indices, edicao);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CatalogoBench.h"
 #include "data/ServicoMensagens.h"
 #include "data/Texto1252.h"
 #include "data/UnitDMZovBalanco.h"
@@ -18,7 +19,6 @@
 #include "search/ModeloGradeProdutos.h"
 #include "search/ListaProdutos.h"
 #include "search/PesquisaProdutos.h"
-#include "tools/GeradorCatalogo.h"
 
 namespace fs = std::filesystem;
 
@@ -67,11 +67,7 @@ int main(int argc, char** argv) {
     Silencio silencio;
     instalarServicoMensagens(&silencio);
 
-    if (!fs::exists(pasta / "ZOVPRECO.DBF")) {
-        std::printf("gerando %d produtos em %s...\n", produtos, pasta.c_str());
-        fs::create_directories(pasta);
-        gerarCatalogo(OpcoesGeracao{pasta.string(), produtos, edicao, 1});
-    }
+    garantirCatalogo(pasta, produtos, edicao);
     TDataModuleZovBalanco dados(QString::fromStdString(pasta.string()));
     if (!dados.DataModuleCreate()) return 1;
     xbase::Table& tabela = *dados.ApolloTableZovBal;

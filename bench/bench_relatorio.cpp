@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/CatalogoBench.h"
 #include "data/OrdensIndice.h"
 #include "data/UnitDMZovBalanco.h"
 #include "report/PrepararDBFImpressao.h"
 #include "report/UnitRelInventario.h"
-#include "tools/GeradorCatalogo.h"
 #include "xbase/table.h"
 
 namespace fs = std::filesystem;
@@ -56,10 +56,7 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
 
-    if (!fs::exists(pasta / "ZOVPRECO.DBF")) {
-        std::printf("gerando %d produtos em %s...\n", produtos, pasta.c_str());
-        gerarCatalogo(OpcoesGeracao{pasta.string(), produtos, 338, 1});
-    }
+    garantirCatalogo(pasta, produtos);
     TDataModuleZovBalanco dm(QString::fromStdString(pasta.string()));
     if (!dm.DataModuleCreate()) return 1;
     // The whole list, as F8 shows it.
