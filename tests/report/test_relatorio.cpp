@@ -24,6 +24,7 @@
 #include "report/PaginaImpressao.h"
 #include "report/UnitRelInventario.h"
 #include "report/VisualizacaoRelatorio.h"
+#include "tests/support/NomesAcessiveis.h"
 #include "tests/support/ProgramaIniciado.h"
 #include "tests/support/RoteirosDialogo.h"
 #include "xbase/file_path.h"
@@ -346,6 +347,8 @@ TEST_F(RelatorioTeste, VisualizacaoNavegaAmpliaESemImpressoraAvisa) {
     listar("NR_PRODUTO > 0");
     RoteiroDialogo roteiro([&](QDialog& d) {
         auto& v = dynamic_cast<TFormVisualizacaoRelatorio&>(d);
+        // A screen reader names every control of the preview.
+        EXPECT_EQ(entradasSemNome(&v), QStringList());
         // A whole page fills the room's height or width.
         const QSize sala = v.findChild<QScrollArea*>()->viewport()->size();
         EXPECT_GT(v.pixelsPorMm(), 0.9 * std::min(sala.width() / 210.0, sala.height() / 297.0));
