@@ -15,10 +15,7 @@ namespace {
 const QColor kAzulPetroleo(0, 128, 128);
 
 QLabel* faixa(const char* nome, const QString& texto, QWidget* pai) {
-    auto* rotulo = new QLabel(texto, pai);
-    rotulo->setObjectName(QLatin1String(nome));
-    rotulo->setAlignment(Qt::AlignCenter);
-    rotulo->setWordWrap(true);
+    QLabel* rotulo = rotuloCentrado(nome, texto, pai);
     rotulo->setMinimumHeight(24);
     negrito(rotulo);
     corFundo(rotulo, kAzulPetroleo);

@@ -48,13 +48,8 @@ const LinhaSequencia& linhaDe(int numero) {
 }
 
 QLabel* texto(const char* nome, const QString& conteudo, int pontos, QWidget* pai) {
-    auto* rotulo = new QLabel(conteudo, pai);
-    rotulo->setObjectName(QLatin1String(nome));
-    rotulo->setAlignment(Qt::AlignCenter);
-    rotulo->setWordWrap(true);
-    QFont trebuchet(QStringLiteral("Trebuchet MS"), pontos);
-    trebuchet.setBold(true);
-    rotulo->setFont(trebuchet);
+    QLabel* rotulo = rotuloCentrado(nome, conteudo, pai);
+    rotulo->setFont(fonteNegrito(QStringLiteral("Trebuchet MS"), pontos));
     corTexto(rotulo, Qt::white);
     return rotulo;
 }

@@ -19,13 +19,8 @@
 namespace {
 
 QLabel* rotulo(const char* nome, const QString& texto, int pontos, const QColor& cor, QWidget* pai) {
-    auto* r = new QLabel(texto, pai);
-    r->setObjectName(QLatin1String(nome));
-    r->setAlignment(Qt::AlignCenter);
-    r->setWordWrap(true);
-    QFont fonte(QStringLiteral("Arial"), pontos);
-    fonte.setBold(true);
-    r->setFont(fonte);
+    QLabel* r = rotuloCentrado(nome, texto, pai);
+    r->setFont(fonteNegrito(QStringLiteral("Arial"), pontos));
     corTexto(r, cor);
     return r;
 }

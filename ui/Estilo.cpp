@@ -1,6 +1,8 @@
 #include "ui/Estilo.h"
 
+#include <QFont>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QWidget>
 
@@ -8,6 +10,20 @@ void negrito(QWidget* w) {
     QFont f = w->font();
     f.setBold(true);
     w->setFont(f);
+}
+
+QFont fonteNegrito(const QString& familia, int pontos) {
+    QFont f(familia, pontos);
+    f.setBold(true);
+    return f;
+}
+
+QLabel* rotuloCentrado(const char* nome, const QString& texto, QWidget* pai) {
+    auto* r = new QLabel(texto, pai);
+    r->setObjectName(QLatin1String(nome));
+    r->setAlignment(Qt::AlignCenter);
+    r->setWordWrap(true);
+    return r;
 }
 
 void corTexto(QWidget* w, const QColor& cor) {
