@@ -36,13 +36,16 @@ struct EdicaoRecusada {
     int64_t maior;
 };
 
-// An index file is attached only when its header and tree are sound, it was made from the set's
-// own key and condition and every record it names lies in the table; anything else is built again.
-bool indiceUtilizavel(const std::string& caminho, const DefinicaoIndice& definicao, uint32_t registrosTabela) {
+// An index file is attached only when its header is sound and it was made from the set's own key
+// and condition; a file changed since it was last found sound must also have a sound tree whose
+// every record lies in the table. Anything else is built again.
+bool indiceUtilizavel(const std::string& caminho, const DefinicaoIndice& definicao, uint32_t registrosTabela,
+                      bool conferirArvore) {
     try {
         xbase::NtxReader leitor(caminho);
         if (leitor.header().keyExpression != definicao.chave || leitor.header().forExpression != definicao.condicao)
             return false;
+        if (!conferirArvore) return true;
         std::vector<uint32_t> registros;
         std::vector<const char*> chaves;
         leitor.readAll(registros, chaves, registrosTabela);
@@ -51,6 +54,17 @@ bool indiceUtilizavel(const std::string& caminho, const DefinicaoIndice& definic
         return false;
     }
 }
+
+// The file's identity, empty when it is missing.
+std::string identidadeSeExistir(const std::string& caminho) {
+    try {
+        return identidadeArquivo(caminho);
+    } catch (const std::runtime_error&) {
+        return {};
+    }
+}
+
+std::string nomeDoArquivo(const std::string& caminho) { return caminho.substr(caminho.find_last_of('/') + 1); }
 
 }  // namespace
 
@@ -196,24 +210,35 @@ bool TDataModuleZovBalanco::TabelasOpen() {
 
         // A set made from another table (a catalogue copied over this one) is neither checked nor
         // kept: it is built again as a whole, and the edition's maximum is taken in that build's
-        // one pass over the table, before any file is written. Otherwise the maximum reads every
-        // record on a second thread while this one checks the index files, which are other files.
-        const std::string origem = caminhoOrigemIndices(pastaDados_.toStdString(), prefixoIndice_.toStdString());
-        const bool mesmaOrigem = origemIndicesConfere(origem, tabelaProdutos);
+        // one pass over the table, before any file is written. Otherwise the maximum comes from
+        // the set's record when the table is the one it names, or is read on a second thread
+        // while this one checks the index files, which are other files.
+        const std::string caminhoOrigem =
+            caminhoOrigemIndices(pastaDados_.toStdString(), prefixoIndice_.toStdString());
+        const OrigemIndices anterior = lerOrigemIndices(caminhoOrigem);
+        OrigemIndices origem{identidadeArquivo(tabelaProdutos), {}, {}};
+        const bool mesmaOrigem = anterior.tabela == origem.tabela;
         std::future<int64_t> maiorEdicaoLida;
-        if (mesmaOrigem)
+        if (mesmaOrigem && !anterior.maiorEdicao)
             maiorEdicaoLida = std::async(std::launch::async, [&] { return ApolloTableZovBal->maxOf("EDICAO"); });
         std::vector<bool> utilizaveis(conjunto.size(), false);
-        for (size_t i = 0; mesmaOrigem && i < conjunto.size(); ++i)
-            utilizaveis[i] = indiceUtilizavel(arquivos[i], conjunto[i], ApolloTableZovBal->recCount());
+        for (size_t i = 0; mesmaOrigem && i < conjunto.size(); ++i) {
+            const std::string nome = nomeDoArquivo(arquivos[i]);
+            const std::string identidade = identidadeSeExistir(arquivos[i]);
+            if (identidade.empty()) continue;
+            auto conhecido = anterior.indices.find(nome);
+            const bool alterado = conhecido == anterior.indices.end() || conhecido->second != identidade;
+            utilizaveis[i] = indiceUtilizavel(arquivos[i], conjunto[i], ApolloTableZovBal->recCount(), alterado);
+            if (utilizaveis[i]) origem.indices[nome] = identidade;
+        }
 
         // The set is built only from a table that passed its checks: an index made from a
         // misread table would be reused by the next start.
         auto edicaoConfere = [edicao](int64_t maior) { return maior == edicao || maior == edicao + 1LL; };
         AvancarProgresso(11);
         if (mesmaOrigem) {
-            const int64_t maiorEdicao = maiorEdicaoLida.get();
-            if (!edicaoConfere(maiorEdicao)) return edicaoInconsistente(maiorEdicao);
+            origem.maiorEdicao = anterior.maiorEdicao ? *anterior.maiorEdicao : maiorEdicaoLida.get();
+            if (!edicaoConfere(*origem.maiorEdicao)) return edicaoInconsistente(*origem.maiorEdicao);
         }
         CompletarProgresso();
         ZerarProgresso();
@@ -230,16 +255,19 @@ bool TDataModuleZovBalanco::TabelasOpen() {
             if (!mesmaOrigem)
                 ApolloTableZovBal->writeIndexes(pedidos, "EDICAO", [&](int64_t maior) {
                     if (!edicaoConfere(maior)) throw EdicaoRecusada{maior};
+                    origem.maiorEdicao = maior;
                 });
         } catch (const EdicaoRecusada& recusa) {
             return edicaoInconsistente(recusa.maior);
         }
+        for (const xbase::IndexRequest& construido : pedidos)
+            origem.indices[nomeDoArquivo(construido.path)] = identidadeArquivo(construido.path);
         for (size_t i = 0; i < conjunto.size(); ++i) {
             if (i > 0) AvancarProgresso(22);
             ordens_[QString::fromStdString(conjunto[i].sufixo)] = ApolloTableZovBal->indexOpen(arquivos[i]);
         }
 
-        gravarOrigemIndices(origem, tabelaProdutos);
+        if (origem != anterior) gravarOrigemIndices(caminhoOrigem, origem);
 
         ApolloTableZovBal->setAfterMove([this] { ApolloTableZovBalAfterScroll(); });
         ApolloTableZovBal->setOrder(ordem(ordem::Descricao));

@@ -140,22 +140,33 @@ TEST_F(ModuloDados, LaterStartsAttachAndRebuildOnlyWhatIsMissingOrUnsound) {
     dm.reset();
     EXPECT_EQ(inodesDosIndices(dir.path()), antes);
 
-    // One file deleted, one cut short under its final name, one made from another key.
+    // One file deleted, one cut short under its final name, one made from another key, one
+    // overwritten in place with its modification time put back.
     std::string prefixo = antes.begin()->first.substr(0, antes.begin()->first.find("338") + 3);
     std::string apagado = nomeArquivoIndice(prefixo, "5"), cortado = nomeArquivoIndice(prefixo, "22"),
-                alheio = nomeArquivoIndice(prefixo, "10");
+                alheio = nomeArquivoIndice(prefixo, "10"), sobrescrito = nomeArquivoIndice(prefixo, "3");
     fs::remove(dir.path() / apagado);
     fs::resize_file(dir.path() / cortado, fs::file_size(dir.path() / cortado) / 2);
     {
         xbase::Table t(xbase::resolvePath(dir.path().string(), "ZOVPRECO.DBF"));
         t.index({dir.file(alheio), "CODBAR2", " (STATUS <> 9) "});
     }
+    {
+        const fs::path arquivo = dir.path() / sobrescrito;
+        const auto hora = fs::last_write_time(arquivo);
+        std::fstream f(arquivo, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(1024);
+        const std::string lixo(1024, '\xFF');
+        f.write(lixo.data(), lixo.size());
+        f.close();
+        fs::last_write_time(arquivo, hora);
+    }
     auto mexidos = inodesDosIndices(dir.path());
     ASSERT_TRUE(iniciar()) << capturadas.registro.join("\n").toStdString();
     auto depois = inodesDosIndices(dir.path());
     EXPECT_EQ(depois.size(), 23u);
     for (const auto& [nome, inode] : depois) {
-        bool refeito = nome == apagado || nome == cortado || nome == alheio;
+        bool refeito = nome == apagado || nome == cortado || nome == alheio || nome == sobrescrito;
         if (nome != apagado) {
             EXPECT_EQ(inode != mexidos[nome], refeito) << nome;
         }
@@ -307,6 +318,29 @@ TEST_F(ModuloDados, ACatalogueCopiedOverAnotherGetsItsSetBuiltAgain) {
         }
         dm.reset();
     }
+}
+
+// A later start takes the edition's maximum from the set's record only while the table is the
+// one the record names: a table rewritten in place under its old size and time is read again.
+TEST_F(ModuloDados, ATableChangedInPlaceUnderItsOldTimeIsCheckedAgain) {
+    ASSERT_TRUE(iniciar());
+    dm.reset();
+    const std::string tabela = xbase::resolvePath(dir.path().string(), "ZOVPRECO.DBF");
+    const auto tamanho = fs::file_size(tabela);
+    const auto hora = fs::last_write_time(tabela);
+    {
+        xbase::Table produtos(tabela, xbase::DbfFile::Mode::ReadWrite);
+        produtos.first();
+        produtos.edit();
+        produtos.setFieldText("EDICAO", "340");
+        produtos.post();
+    }
+    fs::last_write_time(tabela, hora);
+    ASSERT_EQ(fs::file_size(tabela), tamanho);
+
+    EXPECT_FALSE(iniciar());
+    ASSERT_EQ(capturadas.textos().size(), 2) << capturadas.registro.join("\n").toStdString();
+    EXPECT_TRUE(capturadas.textos()[0].contains("340 <> 338")) << capturadas.textos()[0].toStdString();
 }
 
 // The edition check comes before any index is built: a failed start leaves nothing that the
