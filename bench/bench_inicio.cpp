@@ -1,9 +1,11 @@
 // Times the program's start on a catalogue folder: from the process's first instruction in main()
 // to the main window shown on the first product with its prices, as the program does it (wait
 // window, data module, index set, main window). Run it twice: the first run builds the index set.
+// Timed as a whole process it measures the same span from the program's launch.
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/Programa.h"
@@ -31,5 +33,8 @@ int main(int argc, char* argv[]) {
         const double leitura = msLeituraSequencial(xbase::resolvePath(argv[1], "ZOVPRECO.DBF"));
         std::printf("uma leitura sequencial da tabela em %.1f ms: o início custou %.2f leituras\n", leitura, ms / leitura);
     }
-    return ok ? 0 : 1;
+    // Timed from outside, the process is the start alone: it ends here without tearing down the
+    // windows and tables, which the start does not include.
+    std::fflush(stdout);
+    std::_Exit(ok ? 0 : 1);
 }
