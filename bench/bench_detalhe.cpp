@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/CatalogoBench.h"
+#include "bench/MemoriaProcesso.h"
 #include "pricing/FrameDetalheProduto.h"
 #include "xbase/table.h"
 
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     std::vector<uint32_t> posicoes(passos);
     for (uint32_t& p : posicoes) p = posicao(sorteio);
 
+    const double antesDosMovimentos = memoriaProcessoMb("VmRSS");
     size_t contagem = 0;
     relatar("calcularDetalhe (4 decifrações, frações, formatação)", medianaUs(repeticoes, passos, [&](size_t i) {
                 tabela.goToPosition(posicoes[i]);
@@ -83,6 +85,13 @@ int main(int argc, char** argv) {
     });
     relatar("um movimento com atualização do detalhe (sem pintura)",
             medianaUs(repeticoes, passos, [&](size_t i) { tabela.goToPosition(posicoes[i]); }), "< 500 us");
+    // Browsing must not grow the process with the records shown: after the random walks, every
+    // record of the table once more.
+    for (uint32_t p = 0; p < tabela.viewSize(); ++p) tabela.goToPosition(p);
+    std::printf("memória residente: %.1f MB antes de mostrar registros, %.1f MB depois de %zu movimentos ao acaso e "
+                "de mostrar cada um dos %u registros (tabela de %.1f MB)\n",
+                antesDosMovimentos, memoriaProcessoMb("VmRSS"), 2 * passos * size_t(repeticoes), tabela.viewSize(),
+                fs::file_size(tabelaProdutos) / 1e6);
     std::printf("(%zu passos por execução, mediana de %d execuções; soma de controle %zu)\n", passos, repeticoes,
                 contagem % 10);
     return 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/CatalogoBench.h"
+#include "bench/MemoriaProcesso.h"
 #include "data/OrdensIndice.h"
 #include "data/UnitDMZovBalanco.h"
 #include "report/PrepararDBFImpressao.h"
@@ -26,14 +27,6 @@ using Relogio = std::chrono::steady_clock;
 
 double msDesde(Relogio::time_point inicio) {
     return std::chrono::duration<double, std::milli>(Relogio::now() - inicio).count();
-}
-
-// The process's peak resident memory so far, in MB (Linux).
-double picoMemoriaMb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string linha; std::getline(status, linha);)
-        if (linha.rfind("VmHWM:", 0) == 0) return std::stod(linha.substr(6)) / 1024;
-    return 0;
 }
 
 double mediana(std::vector<double> v) {
@@ -64,7 +57,7 @@ int main(int argc, char** argv) {
     lista.setOrder(dm.ordem(ordem::Descricao));
     lista.query("DESCRICAO = ''");
 
-    const double picoInicio = picoMemoriaMb();
+    const double picoInicio = memoriaProcessoMb("VmHWM");
     TFormRelInventario relatorio(dm, [] { return OpcoesIcms{1, 0}; });
     const QString pdf = QString::fromStdString((pasta / "relatorio.pdf").string());
     std::vector<double> instantaneo, contagem, documento, total;
@@ -92,6 +85,6 @@ int main(int argc, char** argv) {
     std::printf("%-40s %9.1f ms\n", "total por 1 000 páginas", mediana(total) / paginas * 1000);
     std::printf("pico de memória: %.0f MB depois do início, %.0f MB no fim (tabela de produtos %.0f MB, instantâneo "
                 "do mesmo tamanho, ambos mapeados)\n",
-                picoInicio, picoMemoriaMb(), fs::file_size(pasta / "ZOVPRECO.DBF") / 1e6);
+                picoInicio, memoriaProcessoMb("VmHWM"), fs::file_size(pasta / "ZOVPRECO.DBF") / 1e6);
     return 0;
 }

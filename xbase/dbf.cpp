@@ -16,6 +16,7 @@
 #include "xbase/error.h"
 #include "xbase/file_io.h"
 #include "xbase/file_mapping.h"
+#include "xbase/residency_budget.h"
 
 namespace xbase {
 
@@ -194,6 +195,10 @@ struct DbfFile::Impl {
     Mode mode = Mode::ReadOnly;
     int fd = -1;
     ReadOnlyMapping mapping;
+    // A second mapping of the same file for reads record by record, so that giving its pages
+    // back never costs a scan the pages it warmed in the first.
+    ReadOnlyMapping browseMapping;
+    ResidencyBudget browsed{DbfFile::kBrowseBudget};
     Records* records = nullptr;  // the owner's copy, kept in step by load()
     // The file as last loaded, to tell when another program replaced or rewrote it.
     struct stat seen {};
@@ -201,6 +206,7 @@ struct DbfFile::Impl {
 
     ~Impl() {
         mapping = ReadOnlyMapping();
+        browseMapping = ReadOnlyMapping();
         if (fd >= 0) ::close(fd);
     }
 
@@ -216,14 +222,18 @@ struct DbfFile::Impl {
 
         // The mapping as loaded serves while the size holds; a new one replaces it only once the
         // header it shows is checked.
-        ReadOnlyMapping fresh;
+        ReadOnlyMapping fresh, freshBrowse;
         if (mapping.data() == nullptr || mapping.size() != size) {
-            if (!fresh.map(fd, size)) systemFailure("Não foi possível mapear", path, errno);
+            if (!fresh.map(fd, size) || !freshBrowse.map(fd, size)) systemFailure("Não foi possível mapear", path, errno);
         }
         const uint8_t* m = fresh.data() != nullptr ? fresh.data() : mapping.data();
         Layout l = parseLayout(path, m, size, get32(header + dbf::kOffsetRecordCount), mode == Mode::ReadWrite);
         if (expected != nullptr && !sameStructure(l, *expected)) damaged(path, "estrutura alterada por outro programa");
-        if (fresh.data() != nullptr) mapping = std::move(fresh);
+        if (fresh.data() != nullptr) {
+            mapping = std::move(fresh);
+            browseMapping = std::move(freshBrowse);
+            browsed.reset(size);
+        }
         layout = std::move(l);
         seen = st;
         *records = Records{mapping.data() + layout.headerLen, layout.count, layout.recordLen};
@@ -253,7 +263,8 @@ struct DbfFile::Impl {
     }
 };
 
-DbfFile::DbfFile(const std::string& path, Mode mode) : impl_(new Impl) {
+DbfFile::DbfFile(const std::string& path, Mode mode, size_t browseBudget) : impl_(new Impl) {
+    impl_->browsed = ResidencyBudget(browseBudget);
     impl_->records = &records_;
     impl_->path = path;
     impl_->mode = mode;
@@ -289,6 +300,15 @@ uint16_t DbfFile::recordLength() const { return impl_->layout.recordLen; }
 void DbfFile::outOfRange(uint32_t recno) const {
     throw Error("Registro " + std::to_string(recno) + " fora da tabela " + impl_->path + " (" +
                 std::to_string(records_.count) + " registros)");
+}
+
+const uint8_t* DbfFile::browseRecord(uint32_t recno) const {
+    if (recno - 1 >= records_.count) [[unlikely]]
+        outOfRange(recno);
+    Impl& d = *impl_;
+    const size_t offset = d.layout.headerLen + size_t(recno - 1) * records_.length;
+    if (d.browsed.touched(offset, records_.length)) d.browseMapping.giveBack();
+    return d.browseMapping.data() + offset;
 }
 
 bool DbfFile::isDeleted(uint32_t recno) const { return record(recno)[0] == dbf::kDeletedFlag; }
@@ -384,7 +404,7 @@ void DbfFile::refresh() { impl_->load(&impl_->layout); }
 
 bool DbfFile::changedOnDisk() const {
     const Impl& d = *impl_;
-    if (d.mapping.lost()) return true;
+    if (d.mapping.lost() || d.browseMapping.lost()) return true;
     struct stat now;
     if (::stat(d.path.c_str(), &now) != 0) return true;
     return now.st_dev != d.seen.st_dev || now.st_ino != d.seen.st_ino || now.st_size != d.seen.st_size ||

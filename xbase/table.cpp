@@ -115,7 +115,7 @@ struct Table::Impl {
 
     const uint8_t* currentRecord() {
         if (empty()) return nullptr;
-        return file.record(viewRecno(static_cast<uint32_t>(pos)));
+        return file.browseRecord(viewRecno(static_cast<uint32_t>(pos)));
     }
 
     void moved() {
@@ -365,7 +365,7 @@ double Table::fieldDouble(std::string_view name) const {
 }
 
 const uint8_t* Table::currentRecord() const { return impl_->currentRecord(); }
-const uint8_t* Table::record(uint32_t recno) const { return impl_->file.record(recno); }
+const uint8_t* Table::record(uint32_t recno) const { return impl_->file.browseRecord(recno); }
 
 int Table::index(const IndexRequest& request) { return indexMany({request}).front(); }
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -820,4 +821,62 @@ for my $i (0 .. $t->last_record) {
     Output out = run("perl " + script + " " + path + " 2>&1");
     EXPECT_EQ(out.status, 0) << out.text;
     EXPECT_EQ(out.text, kExpected);
+}
+
+namespace {
+
+// The resident kilobytes of the mapping that holds `address`, as the kernel counts them.
+long residentKbOfMapping(const void* address) {
+    std::ifstream smaps("/proc/self/smaps");
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        unsigned long from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2 && line.find(':') > line.find(' ')) {
+            inside = from <= at && at < to;
+        } else if (inside && line.rfind("Rss:", 0) == 0) {
+            return std::stol(line.substr(4));
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+// Browsing every record of a 40 MB table keeps what it maps within its budget (8 MB here), and
+// every record still reads right after its pages were given back; a scan of the same table maps
+// it all.
+TEST(DbfBrowsing, RecordsShownStayWithinTheBudgetAndReadRight) {
+    TempDir dir;
+    const std::string path = dir.file("GRANDE.DBF");
+    constexpr uint32_t kRecords = 10000;
+    {
+        DbfWriter w(path, {{"N", 'N', 8, 0}, {"TEXTO", 'C', 4000, 0}});
+        Bytes record = w.blankRecord();
+        for (uint32_t r = 1; r <= kRecords; ++r) {
+            std::snprintf(reinterpret_cast<char*>(record.data()) + 1, 9, "%8u", r);
+            w.addRecord(record.data());
+        }
+        w.finish();
+    }
+    struct Case {
+        const char* how;
+        bool browse;
+        long maxKb, minKb;
+    } cases[] = {{"browsed", true, 8 * 1024 + 8 * 64, 0}, {"scanned", false, LONG_MAX, 30 * 1024}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        DbfFile file(path, DbfFile::Mode::ReadOnly, size_t(8) << 20);
+        const FieldDef& n = file.fields()[0];
+        // Scattered, as a list in another order than the file's is.
+        for (uint32_t i = 0; i < kRecords; ++i) {
+            const uint32_t recno = uint32_t((uint64_t(i) * 7919) % kRecords) + 1;
+            const uint8_t* r = c.browse ? file.browseRecord(recno) : file.record(recno);
+            ASSERT_EQ(numberValue(r, n), recno);
+        }
+        const long kb = residentKbOfMapping(c.browse ? file.browseRecord(1) : file.record(1));
+        EXPECT_LE(kb, c.maxKb);
+        EXPECT_GE(kb, c.minKb);
+    }
 }
