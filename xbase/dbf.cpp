@@ -16,7 +16,7 @@
 #include "xbase/error.h"
 #include "xbase/file_io.h"
 #include "xbase/file_mapping.h"
-#include "xbase/residency_budget.h"
+#include "xbase/record_copies.h"
 
 namespace xbase {
 
@@ -195,10 +195,8 @@ struct DbfFile::Impl {
     Mode mode = Mode::ReadOnly;
     int fd = -1;
     ReadOnlyMapping mapping;
-    // A second mapping of the same file for reads record by record, so that giving its pages
-    // back never costs a scan the pages it warmed in the first.
-    ReadOnlyMapping browseMapping;
-    ResidencyBudget browsed{DbfFile::kBrowseBudget};
+    RecordCopies browsed{DbfFile::kBrowseBudget};
+    bool browsedCutShort = false;  // a record browsed lay past the end of the file
     Records* records = nullptr;  // the owner's copy, kept in step by load()
     // The file as last loaded, to tell when another program replaced or rewrote it.
     struct stat seen {};
@@ -206,7 +204,6 @@ struct DbfFile::Impl {
 
     ~Impl() {
         mapping = ReadOnlyMapping();
-        browseMapping = ReadOnlyMapping();
         if (fd >= 0) ::close(fd);
     }
 
@@ -222,19 +219,16 @@ struct DbfFile::Impl {
 
         // The mapping as loaded serves while the size holds; a new one replaces it only once the
         // header it shows is checked.
-        ReadOnlyMapping fresh, freshBrowse;
+        ReadOnlyMapping fresh;
         if (mapping.data() == nullptr || mapping.size() != size) {
-            if (!fresh.map(fd, size) || !freshBrowse.map(fd, size)) systemFailure("Não foi possível mapear", path, errno);
+            if (!fresh.map(fd, size)) systemFailure("Não foi possível mapear", path, errno);
         }
         const uint8_t* m = fresh.data() != nullptr ? fresh.data() : mapping.data();
         Layout l = parseLayout(path, m, size, get32(header + dbf::kOffsetRecordCount), mode == Mode::ReadWrite);
         if (expected != nullptr && !sameStructure(l, *expected)) damaged(path, "estrutura alterada por outro programa");
-        if (fresh.data() != nullptr) {
-            mapping = std::move(fresh);
-            browseMapping = std::move(freshBrowse);
-            browsed.reset(size);
-        }
+        if (fresh.data() != nullptr) mapping = std::move(fresh);
         layout = std::move(l);
+        browsed.reset(layout.recordLen);
         seen = st;
         *records = Records{mapping.data() + layout.headerLen, layout.count, layout.recordLen};
     }
@@ -263,8 +257,7 @@ struct DbfFile::Impl {
     }
 };
 
-DbfFile::DbfFile(const std::string& path, Mode mode, size_t browseBudget) : impl_(new Impl) {
-    impl_->browsed = ResidencyBudget(browseBudget);
+DbfFile::DbfFile(const std::string& path, Mode mode) : impl_(new Impl) {
     impl_->records = &records_;
     impl_->path = path;
     impl_->mode = mode;
@@ -306,9 +299,14 @@ const uint8_t* DbfFile::browseRecord(uint32_t recno) const {
     if (recno - 1 >= records_.count) [[unlikely]]
         outOfRange(recno);
     Impl& d = *impl_;
-    const size_t offset = d.layout.headerLen + size_t(recno - 1) * records_.length;
-    if (d.browsed.touched(offset, records_.length)) d.browseMapping.giveBack();
-    return d.browseMapping.data() + offset;
+    if (const uint8_t* copy = d.browsed.find(recno)) return copy;
+    uint8_t* copy = d.browsed.make(recno);
+    // Cut short under us, the file shows what a vanished page of the mapping shows: zeros.
+    if (!readAllAt(d.fd, copy, records_.length, off_t(d.layout.headerLen) + off_t(recno - 1) * records_.length)) {
+        std::memset(copy, 0, records_.length);
+        d.browsedCutShort = true;
+    }
+    return copy;
 }
 
 bool DbfFile::isDeleted(uint32_t recno) const { return record(recno)[0] == dbf::kDeletedFlag; }
@@ -404,7 +402,7 @@ void DbfFile::refresh() { impl_->load(&impl_->layout); }
 
 bool DbfFile::changedOnDisk() const {
     const Impl& d = *impl_;
-    if (d.mapping.lost() || d.browseMapping.lost()) return true;
+    if (d.mapping.lost() || d.browsedCutShort) return true;
     struct stat now;
     if (::stat(d.path.c_str(), &now) != 0) return true;
     return now.st_dev != d.seen.st_dev || now.st_ino != d.seen.st_ino || now.st_size != d.seen.st_size ||

@@ -21,10 +21,10 @@ public:
 
     // Throws Error naming the file when it is missing, truncated, not a regular file or not a
     // DBF table.
-    // What the records browsed (browseRecord) may keep of the file in the process at most.
-    static constexpr size_t kBrowseBudget = size_t(64) << 20;
+    // The memory the copies of browsed records (browseRecord) may take.
+    static constexpr size_t kBrowseBudget = size_t(8) << 20;
 
-    explicit DbfFile(const std::string& path, Mode mode = Mode::ReadOnly, size_t browseBudget = kBrowseBudget);
+    explicit DbfFile(const std::string& path, Mode mode = Mode::ReadOnly);
     ~DbfFile();
     DbfFile(const DbfFile&) = delete;
     DbfFile& operator=(const DbfFile&) = delete;
@@ -44,11 +44,12 @@ public:
             outOfRange(recno);
         return records_.first + size_t(recno - 1) * records_.length;
     }
-    // The same record for reads scattered over the file one by one (a list shown, a record
-    // displayed), through a second mapping of the file whose pages are given back whenever those
-    // reads pass a budget (see ResidencyBudget): browsing a large table does not grow the process
-    // with every record shown, and the pages a scan warmed through record() stay. The pointer
-    // stays valid as record()'s does, with the same bytes, but is not record()'s pointer.
+    // The same record for reads scattered over the file one at a time (a list shown, a record
+    // displayed), copied out of the file instead of mapped (see RecordCopies): browsing a large
+    // table costs the process at most kBrowseBudget and no page fault per record, while the pages
+    // a scan warmed through record() stay. The copy keeps its bytes until the next write or
+    // refresh(), or until RecordCopies::kMinimumCapacity other records have been browsed. Not for
+    // several threads at once.
     const uint8_t* browseRecord(uint32_t recno) const;
     bool isDeleted(uint32_t recno) const;
     // A blank record of this layout: all bytes blank, deletion flag included.

@@ -36,10 +36,6 @@ void ReadOnlyMapping::prefault() const {
     if (data_ != nullptr) ::madvise(const_cast<uint8_t*>(data_), size_, MADV_POPULATE_READ);
 }
 
-void ReadOnlyMapping::giveBack() const {
-    if (data_ != nullptr) ::madvise(const_cast<uint8_t*>(data_), size_, MADV_DONTNEED);
-}
-
 // The guard goes first: once unmapped, the range may be handed to someone else.
 void ReadOnlyMapping::release() {
     guard_ = MappingGuard();

@@ -22,9 +22,6 @@ public:
     // Reads every page in at once, before a walk over all of them: far cheaper than one fault per
     // page. Only a hint; pages it cannot read are left to the walk (and the guard).
     void prefault() const;
-    // Gives every page back to the kernel: the process no longer counts them, and the next read
-    // of one maps it again from the page cache, with the same bytes. Addresses stay valid.
-    void giveBack() const;
 
     const uint8_t* data() const { return data_; }
     size_t size() const { return size_; }

@@ -67,8 +67,7 @@ public:
     // Throws Error naming the field and record when the value is no integer (see integerValue).
     int64_t fieldInt(std::string_view name) const;
     double fieldDouble(std::string_view name) const;
-    // Both read as browsing does (DbfFile::browseRecord): what they bring into the process stays
-    // within a budget. Valid while the table is open and unchanged.
+    // Both read as browsing does (DbfFile::browseRecord), and what they return lives as long.
     const uint8_t* currentRecord() const;  // nullptr when the view is empty
     // Any record of the file, without moving the cursor. Throws Error naming the file when recno
     // is not within 1..recCount().

@@ -21,6 +21,7 @@
 #include "xbase/dbf_writer.h"
 #include "xbase/error.h"
 #include "xbase/file_path.h"
+#include "xbase/record_copies.h"
 
 using namespace xbase;
 namespace fs = std::filesystem;
@@ -548,12 +549,14 @@ TEST(DbfReplaced, AReplacedTableIsNoticedAndAVanishedPageReadsAsZerosInsteadOfCr
         ASSERT_EQ(t.recordCount(), 400u);
         EXPECT_FALSE(t.changedOnDisk());
         c.replace();
-        // A later page than any the new file has: a read there would raise SIGBUS.
-        const uint8_t* last = t.record(400);
-        uint8_t sum = 0;
-        for (size_t i = 0; i < t.recordLength(); ++i) sum |= last[i];
-        if (c.pagesVanish) {
-            EXPECT_EQ(sum, 0);
+        // A later page than any the new file has: a read there would raise SIGBUS, and a browsing
+        // read finds nothing to copy.
+        for (const uint8_t* last : {t.record(400), t.browseRecord(400)}) {
+            uint8_t sum = 0;
+            for (size_t i = 0; i < t.recordLength(); ++i) sum |= last[i];
+            if (c.pagesVanish) {
+                EXPECT_EQ(sum, 0);
+            }
         }
         EXPECT_TRUE(t.changedOnDisk());
     }
@@ -842,12 +845,21 @@ long residentKbOfMapping(const void* address) {
     return -1;
 }
 
+// The process's resident kilobytes.
+long residentKbOfProcess() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
 }  // namespace
 
-// Browsing every record of a 40 MB table keeps what it maps within its budget (8 MB here), and
-// every record still reads right after its pages were given back; a scan of the same table maps
-// it all.
-TEST(DbfBrowsing, RecordsShownStayWithinTheBudgetAndReadRight) {
+// Browsing every record of a 40 MB table, scattered as a list in another order shows them, reads
+// each right, maps none of the table's pages and keeps the process within the copies' budget; a
+// scan maps the table. A browsed record keeps its bytes while fewer than the copies' capacity of
+// other records have been browsed since.
+TEST(DbfBrowsing, RecordsShownAreCopiedWithinABudgetAndReadRight) {
     TempDir dir;
     const std::string path = dir.file("GRANDE.DBF");
     constexpr uint32_t kRecords = 10000;
@@ -860,23 +872,24 @@ TEST(DbfBrowsing, RecordsShownStayWithinTheBudgetAndReadRight) {
         }
         w.finish();
     }
-    struct Case {
-        const char* how;
-        bool browse;
-        long maxKb, minKb;
-    } cases[] = {{"browsed", true, 8 * 1024 + 8 * 64, 0}, {"scanned", false, LONG_MAX, 30 * 1024}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.how);
-        DbfFile file(path, DbfFile::Mode::ReadOnly, size_t(8) << 20);
+    auto scattered = [](uint32_t i) { return uint32_t((uint64_t(i) * 7919) % kRecords) + 1; };
+    const long processBefore = residentKbOfProcess();
+    {
+        DbfFile file(path);
         const FieldDef& n = file.fields()[0];
-        // Scattered, as a list in another order than the file's is.
-        for (uint32_t i = 0; i < kRecords; ++i) {
-            const uint32_t recno = uint32_t((uint64_t(i) * 7919) % kRecords) + 1;
-            const uint8_t* r = c.browse ? file.browseRecord(recno) : file.record(recno);
-            ASSERT_EQ(numberValue(r, n), recno);
-        }
-        const long kb = residentKbOfMapping(c.browse ? file.browseRecord(1) : file.record(1));
-        EXPECT_LE(kb, c.maxKb);
-        EXPECT_GE(kb, c.minKb);
+        for (uint32_t i = 0; i < kRecords; ++i)
+            ASSERT_EQ(numberValue(file.browseRecord(scattered(i)), n), scattered(i));
+        // Opening the table maps its first pages to read the header; the copies' own bookkeeping
+        // (and the address sanitizer's) comes on top of the budget.
+        EXPECT_LE(residentKbOfMapping(file.record(1)), 2 * 1024);
+        EXPECT_LE(residentKbOfProcess() - processBefore, 2 * long(DbfFile::kBrowseBudget / 1024));
+
+        const uint8_t* first = file.browseRecord(1);
+        for (uint32_t r = 2; r <= RecordCopies::kMinimumCapacity; ++r) file.browseRecord(r);
+        EXPECT_EQ(file.browseRecord(1), first);
+        EXPECT_EQ(numberValue(first, n), 1);
     }
+    DbfFile scanned(path);
+    for (uint32_t i = 0; i < kRecords; ++i) ASSERT_EQ(numberValue(scanned.record(scattered(i)), scanned.fields()[0]), scattered(i));
+    EXPECT_GE(residentKbOfMapping(scanned.record(1)), 30 * 1024);
 }
