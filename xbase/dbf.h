@@ -19,11 +19,11 @@ class DbfFile {
 public:
     enum class Mode { ReadOnly, ReadWrite };
 
-    // Throws Error naming the file when it is missing, truncated, not a regular file or not a
-    // DBF table.
     // The memory the copies of browsed records (browseRecord) may take.
     static constexpr size_t kBrowseBudget = size_t(8) << 20;
 
+    // Throws Error naming the file when it is missing, truncated, not a regular file or not a
+    // DBF table.
     explicit DbfFile(const std::string& path, Mode mode = Mode::ReadOnly);
     ~DbfFile();
     DbfFile(const DbfFile&) = delete;

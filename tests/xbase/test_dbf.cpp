@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -890,6 +889,7 @@ TEST(DbfBrowsing, RecordsShownAreCopiedWithinABudgetAndReadRight) {
         EXPECT_EQ(numberValue(first, n), 1);
     }
     DbfFile scanned(path);
-    for (uint32_t i = 0; i < kRecords; ++i) ASSERT_EQ(numberValue(scanned.record(scattered(i)), scanned.fields()[0]), scattered(i));
+    const FieldDef& n = scanned.fields()[0];
+    for (uint32_t i = 0; i < kRecords; ++i) ASSERT_EQ(numberValue(scanned.record(scattered(i)), n), scattered(i));
     EXPECT_GE(residentKbOfMapping(scanned.record(1)), 30 * 1024);
 }
