@@ -259,7 +259,9 @@ void buildAll(const DbfFile& file, const std::vector<IndexRequest>& requests, co
     next = 0;
     runParts([&](int) {
         std::vector<uint32_t> order;
-        std::vector<char> buffer;
+        NtxScratch scratch;
+        order.reserve(count);
+        scratch.entries.reserve(count);
         for (size_t i = next++; i < requests.size(); i = next++) {
             const KeyColumn& k = columns[plan[i].first];
             const std::vector<uint8_t>* pass = plan[i].second < 0 ? nullptr : &admitted[plan[i].second];
@@ -275,7 +277,7 @@ void buildAll(const DbfFile& file, const std::vector<IndexRequest>& requests, co
             input.recnos = recnos.data();
             input.order = order.data();
             input.count = order.size();
-            buildNtx(requests[i].path, input, buffer);
+            buildNtx(requests[i].path, input, scratch);
         }
     });
 }

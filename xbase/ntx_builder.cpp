@@ -7,6 +7,7 @@
 #include "xbase/ntx_format.h"
 #include "xbase/ntx_key_sorter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -204,11 +205,11 @@ std::vector<uint32_t> sortKeys(const char* keys, const uint32_t* recnos, size_t 
 }
 
 void buildNtx(const std::string& path, const NtxBuildInput& input) {
-    std::vector<char> buffer;
-    buildNtx(path, input, buffer);
+    NtxScratch scratch;
+    buildNtx(path, input, scratch);
 }
 
-void buildNtx(const std::string& path, const NtxBuildInput& input, std::vector<char>& buffer) {
+void buildNtx(const std::string& path, const NtxBuildInput& input, NtxScratch& scratch) {
     checkExpression(path, input.keyExpression, "Expressão de chave");
     checkExpression(path, input.forExpression, "Condição FOR");
     if (input.keySize < 1 || input.keySize > ntx::kMaxKeySize)
@@ -222,7 +223,7 @@ void buildNtx(const std::string& path, const NtxBuildInput& input, std::vector<c
     if (input.count > UINT32_MAX || pages * ntx::kPageSize > UINT32_MAX)
         throw Error("Chaves demais para o índice " + path);
 
-    std::vector<SortItem> entries;
+    std::vector<SortItem>& entries = scratch.entries;
     if (input.order != nullptr) {
         entries.resize(input.count);
         for (size_t i = 0; i < input.count; ++i) entries[i] = {0, input.recnos[input.order[i]], input.order[i]};
@@ -230,16 +231,17 @@ void buildNtx(const std::string& path, const NtxBuildInput& input, std::vector<c
         entries = sortedEntries(input.keys, input.recnos, input.count, input.keySize);
     }
     const size_t size = static_cast<size_t>(pages) * ntx::kPageSize;
-    // Every byte of every page is written below.
-    if (buffer.size() < size) {
-        buffer.reserve(size);
-        adviseHugePages(buffer.data(), buffer.capacity());
-        buffer.resize(size);
+    if (scratch.pagesSize < size) {
+        // Nothing to keep: the next file overwrites every byte it writes out.
+        scratch.pages.reset();
+        scratch.pagesSize = std::max(size, 2 * scratch.pagesSize);
+        scratch.pages = std::make_unique_for_overwrite<char[]>(scratch.pagesSize);
+        adviseHugePages(scratch.pages.get(), scratch.pagesSize);
     }
     TreeWriter writer(input, entries);
-    const uint32_t root = writer.build(buffer.data());
-    writeHeader(buffer.data(), input, root, maxItems);
-    writeFileAtomically(path, buffer.data(), size);
+    const uint32_t root = writer.build(scratch.pages.get());
+    writeHeader(scratch.pages.get(), input, root, maxItems);
+    writeFileAtomically(path, scratch.pages.get(), size);
 }
 
 }  // namespace xbase

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "xbase/ntx_key_sorter.h"
 
 namespace xbase {
 
@@ -27,9 +30,16 @@ struct NtxBuildInput {
 // Throws Error naming the file on any I/O failure (the temporary file is removed), and before
 // touching the disk when an expression is longer than 255 characters or the key size is not 1..256.
 void buildNtx(const std::string& path, const NtxBuildInput& input);
-// The same, building the file's pages in `buffer`, which keeps its memory for the next call: a
-// caller writing many indexes in a row touches fresh memory once, not once per file.
-void buildNtx(const std::string& path, const NtxBuildInput& input, std::vector<char>& buffer);
+// What a caller writing many index files in a row keeps from one file to the next: the entries in
+// index order and the file's pages. Fresh memory is dear (a page fault for every 4 KB on a virtual
+// machine), so it is taken once for the largest file, not once per file.
+struct NtxScratch {
+    std::vector<SortItem> entries;
+    std::unique_ptr<char[]> pages;  // never cleared: every byte of a file is written
+    size_t pagesSize = 0;
+};
+// The same, building the file in `scratch`.
+void buildNtx(const std::string& path, const NtxBuildInput& input, NtxScratch& scratch);
 
 // The positions of `count` keys of keySize bytes in index order: bytes unsigned, then record
 // number. The same sort buildNtx uses, for callers that share one sort among several indexes.
