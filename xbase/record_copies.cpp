@@ -8,7 +8,7 @@ RecordCopies::RecordCopies(size_t budgetBytes) : budgetBytes_(budgetBytes) {}
 
 void RecordCopies::reset(uint16_t recordLength) {
     recordLength_ = recordLength;
-    capacity_ = std::max(kMinimumCapacity, budgetBytes_ / std::max<size_t>(1, recordLength));
+    capacity_ = std::clamp(budgetBytes_ / std::max<size_t>(1, recordLength), kMinimumCapacity, kMaximumCapacity);
     places_.clear();
     recnoAt_.clear();
     placeOf_.clear();

@@ -12,8 +12,10 @@ namespace xbase {
 // place goes to the next record copied. Not for several threads at once.
 class RecordCopies {
 public:
-    // At least kMinimumCapacity records, more when they fit in `budgetBytes`.
+    // At least kMinimumCapacity records, more when they fit in `budgetBytes`, and never more than
+    // kMaximumCapacity, so that the bookkeeping of short records stays small beside them.
     static constexpr size_t kMinimumCapacity = 1024;
+    static constexpr size_t kMaximumCapacity = 65536;
 
     explicit RecordCopies(size_t budgetBytes);
 
