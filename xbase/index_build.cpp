@@ -289,6 +289,7 @@ void buildIndexFiles(const DbfFile& file, const std::vector<IndexRequest>& reque
 }
 
 void buildIndexFiles(const DbfFile& file, const std::vector<IndexRequest>& requests, const HighestCheck& highest) {
+    useHugePageHeap();
     buildAll(file, requests, highest);
     // The keys took tens of megabytes that the allocator would otherwise keep for later; what
     // comes next (attaching the indexes) needs none of it.
