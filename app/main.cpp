@@ -2,8 +2,11 @@
 #include <QLocale>
 
 #include "app/Programa.h"
+#include "xbase/huge_pages.h"
 
 int main(int argc, char* argv[]) {
+    // Before Qt and the data module take their memory: a start took 4 000 fresh pages without it.
+    xbase::useHugePageHeap();
     QApplication aplicacao(argc, argv);
     // No title of our own: where the window system wants one, Qt shows the executable's name.
     QGuiApplication::setApplicationDisplayName(QString());

@@ -11,6 +11,7 @@
 #include "app/Programa.h"
 #include "bench/LeituraSequencial.h"
 #include "xbase/file_path.h"
+#include "xbase/huge_pages.h"
 
 int main(int argc, char* argv[]) {
     const auto inicio = std::chrono::steady_clock::now();
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "uso: bench_inicio PASTA_DO_CATALOGO [--leitura] (com as alíquotas de ICMS gravadas)\n");
         return 2;
     }
+    xbase::useHugePageHeap();  // as the program's main() does
     QApplication aplicacao(argc, argv);
     AmbientePrograma ambiente;
     Programa programa;

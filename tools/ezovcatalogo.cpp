@@ -7,6 +7,7 @@
 #include "tools/ComandoImprimir.h"
 #include "tools/ComandosCatalogo.h"
 #include "tools/ComandosTabela.h"
+#include "xbase/huge_pages.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ int executar(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    xbase::useHugePageHeap();  // builds, imports and printed lists take tens of megabytes
     try {
         return executar(argc, argv);
     } catch (const std::exception& e) {
