@@ -1,11 +1,12 @@
 // Any text as an expression over the seed catalogue's product table: compiling it and
-// evaluating it on every record, as a key or a condition, must end in an ExpressionError at worst.
+// evaluating it on every record, as a key or a condition, must end in an ExpressionError at worst;
+// a number's STR() text, however it is reached, is the STR() of its value.
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 #include "xbase/dbf.h"
 #include "xbase/expression.h"
-#include "xbase/ntx_reader.h"
 #include "xbase/number_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     (void)e.evalLogical(record, r);
                     break;
                 case xbase::ValueType::Numeric:
-                    (void)xbase::encodeNumericKey(xbase::formatStr(e.evalNumber(record, r), e.width(), e.decimals()));
+                    if (e.evalStr(record, r) != xbase::formatStr(e.evalNumber(record, r), e.width(), e.decimals()))
+                        std::abort();
                     break;
                 default:
                     (void)e.evalText(record, r);

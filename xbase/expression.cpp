@@ -27,6 +27,8 @@ public:
     virtual bool logical(Row) { return false; }
     virtual double number(Row) { return 0.0; }
     virtual std::string_view text(Row) { return {}; }  // Character and Date
+    // Numeric: STR(value, width, decimals) into out[0, width).
+    virtual void strInto(Row row, int width, int decimals, char* out) { formatStrInto(number(row), width, decimals, out); }
     // True when the value does not depend on the record (it may be evaluated with no record).
     virtual bool constant() const { return false; }
 
@@ -43,6 +45,9 @@ long long toCount(double v) {
     if (!(v == v)) return 0;
     return static_cast<long long>(std::clamp(v, -1e9, 1e9));
 }
+
+// STR()'s width when none or a bad one is given.
+int strWidth(int width) { return width > 0 ? width : 10; }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -79,8 +84,27 @@ public:
     double number(Row row) override {
         return parseNumber({reinterpret_cast<const char*>(row.record) + offset_, size_});
     }
+    // An integer field written the usual way (blanks, then digits without leading zeros) is
+    // already its own STR() at its width: keys and filters of codes skip the number altogether.
+    void strInto(Row row, int width, int decimals, char* out) override {
+        const char* bytes = reinterpret_cast<const char*>(row.record) + offset_;
+        if (static_cast<size_t>(width) == size_ && decimals <= 0 && this->decimals == 0 && isPlainInteger(bytes))
+            std::memcpy(out, bytes, size_);
+        else
+            Node::strInto(row, width, decimals, out);
+    }
 
 private:
+    bool isPlainInteger(const char* bytes) const {
+        size_t i = 0;
+        while (i < size_ && bytes[i] == ' ') ++i;
+        if (i == size_ || size_ - i > 15) return false;  // blank reads 0; past 15 digits a double rounds
+        if (bytes[i] == '0' && i + 1 < size_) return false;
+        for (; i < size_; ++i)
+            if (bytes[i] < '0' || bytes[i] > '9') return false;
+        return true;
+    }
+
     uint32_t offset_;
     size_t size_;
 };
@@ -369,14 +393,13 @@ public:
             fixWidth(static_cast<int>(toCount(widthArg_->number(row))),
                      decimalsArg_ ? static_cast<int>(toCount(decimalsArg_->number(row))) : 0);
         }
-        formatStrInto(v_->number(row), static_cast<int>(buffer_.size()), decimals_, buffer_.data());
+        v_->strInto(row, static_cast<int>(buffer_.size()), decimals_, buffer_.data());
         return buffer_;
     }
 
 private:
     void fixWidth(int width, int decimals) {
-        if (width <= 0) width = 10;
-        buffer_.resize(static_cast<size_t>(std::min(width, kMaxWidth)));
+        buffer_.resize(static_cast<size_t>(std::min(strWidth(width), kMaxWidth)));
         decimals_ = decimals;
     }
 
@@ -974,6 +997,7 @@ struct Expression::Impl {
     std::string text;
     NodePtr root;
     std::vector<uint32_t> cacheLines;  // record offsets, one per 64-byte line the fields lie on
+    std::string strBuffer;             // evalStr's result
 };
 
 Expression::Expression(std::string_view text, const std::vector<FieldDef>& fields) : impl_(std::make_unique<Impl>()) {
@@ -1002,6 +1026,12 @@ bool Expression::evalLogical(const uint8_t* record, uint32_t recno) { return imp
 double Expression::evalNumber(const uint8_t* record, uint32_t recno) { return impl_->root->number({record, recno}); }
 std::string_view Expression::evalText(const uint8_t* record, uint32_t recno) {
     return impl_->root->text({record, recno});
+}
+std::string_view Expression::evalStr(const uint8_t* record, uint32_t recno) {
+    std::string& out = impl_->strBuffer;
+    out.resize(static_cast<size_t>(strWidth(width())));
+    impl_->root->strInto({record, recno}, width(), decimals(), out.data());
+    return out;
 }
 
 }  // namespace xbase

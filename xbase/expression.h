@@ -47,6 +47,8 @@ public:
     bool evalLogical(const uint8_t* record, uint32_t recno);
     double evalNumber(const uint8_t* record, uint32_t recno);
     std::string_view evalText(const uint8_t* record, uint32_t recno);  // Character; Date as YYYYMMDD
+    // Numeric: STR() of the value at width() and decimals().
+    std::string_view evalStr(const uint8_t* record, uint32_t recno);
 
 private:
     struct Impl;

@@ -29,8 +29,8 @@ constexpr int kParts = 2;
 std::string_view keyValue(Expression& expression, const uint8_t* record, uint32_t recno, std::string& scratch) {
     switch (expression.type()) {
         case ValueType::Numeric:
-            scratch = encodeNumericKey(
-                formatStr(expression.evalNumber(record, recno), expression.width(), expression.decimals()));
+            scratch.assign(expression.evalStr(record, recno));
+            encodeNumericKeyInPlace(scratch.data(), scratch.size());
             return scratch;
         case ValueType::Logical:
             scratch.assign(1, expression.evalLogical(record, recno) ? 'T' : 'F');

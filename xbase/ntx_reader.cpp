@@ -202,16 +202,20 @@ void NtxReader::readAll(std::vector<uint32_t>& recnos, std::vector<const char*>&
     }
 }
 
-std::string encodeNumericKey(std::string strText) {
+void encodeNumericKeyInPlace(char* text, size_t size) {
     size_t i = 0;
-    while (i < strText.size() && strText[i] == ' ') strText[i++] = '0';
-    if (i < strText.size() && strText[i] == '-') {
-        strText[i] = '0';
+    while (i < size && text[i] == ' ') text[i++] = '0';
+    if (i < size && text[i] == '-') {
+        text[i] = '0';
         // Complementing the digits makes larger magnitudes sort lower, and ',' (0x2C) sorts
         // every negative below every '0'-led positive.
-        for (char& c : strText)
-            if (c >= '0' && c <= '9') c = static_cast<char>(0x2C - (c - '0'));
+        for (size_t k = 0; k < size; ++k)
+            if (text[k] >= '0' && text[k] <= '9') text[k] = static_cast<char>(0x2C - (text[k] - '0'));
     }
+}
+
+std::string encodeNumericKey(std::string strText) {
+    encodeNumericKeyInPlace(strText.data(), strText.size());
     return strText;
 }
 

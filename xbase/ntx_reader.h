@@ -45,5 +45,6 @@ private:
 // become '0'; a negative value's '-' becomes '0' and every digit d becomes 0x2C - d, so that
 // negatives sort first and larger magnitudes lower.
 std::string encodeNumericKey(std::string strText);
+void encodeNumericKeyInPlace(char* text, size_t size);
 
 }  // namespace xbase

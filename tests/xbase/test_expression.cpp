@@ -415,6 +415,30 @@ TEST_F(ExpressionTest, TypeAndDefaultWidth) {
     EXPECT_DOUBLE_EQ(number("QTD_FRAC * 2 + .5"), 5.5);
 }
 
+// Integer fields written the usual way are copied as their own STR(); every other way of writing
+// them must still read as the number they hold.
+TEST_F(ExpressionTest, StrOfAnIntegerFieldIsTheStrOfItsValueWhateverItsBytes) {
+    const char* stored[] = {"  1234", "     0", "999999", "001234", "1234  ", "  -123", "   1.5",
+                            "      ", "  12a4", " +1234", "0     ", "    00"};
+    Layout wide;
+    wide.add("CODBAR", 'N', 18);
+    std::vector<uint8_t> r = record;
+    for (const char* bytes : stored) {
+        std::memcpy(r.data() + layout["NR_PRODUTO"].offset, bytes, 6);
+        const std::string expected = formatStr(parseNumber(bytes), 6, 0);
+        EXPECT_EQ(compile("STR(NR_PRODUTO)").evalText(r.data(), kRecno), expected) << bytes;
+        EXPECT_EQ(compile("STR(NR_PRODUTO, 6, 0)").evalText(r.data(), kRecno), expected) << bytes;
+        EXPECT_EQ(compile("NR_PRODUTO").evalStr(r.data(), kRecno), expected) << bytes;
+        EXPECT_EQ(compile("STR(NR_PRODUTO, 8, 1)").evalText(r.data(), kRecno), formatStr(parseNumber(bytes), 8, 1))
+            << bytes;
+    }
+    // Past 15 digits a double no longer holds every integer: the value's STR, not the bytes.
+    std::vector<uint8_t> w = wide.blankRecord();
+    std::memcpy(w.data() + wide["CODBAR"].offset, "123456789012345678", 18);
+    EXPECT_EQ(Expression("CODBAR", wide.fields()).evalStr(w.data(), 1), formatStr(123456789012345678.0, 18, 0));
+    EXPECT_EQ(compile("RECNO()").evalStr(record.data(), kRecno), "        42");
+}
+
 TEST_F(ExpressionTest, ReevaluationOverManyRecordsReusesNoStaleText) {
     Expression text = compile("ALLTRIM(NOMELAB) + '/' + UPPER(SUBSTR(DESCRICAO, 1, 4)) + STR(RECNO(), 3)");
     const char* names[] = {"A", "LONGER NAME", "", "MID"};
