@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/CatalogoBench.h"
 #include "app/Programa.h"
+#include "bench/CatalogoBench.h"
 #include "calculator/UnitCalcVeltranos.h"
 #include "data/ServicoMensagens.h"
 #include "ui/DialogoModal.h"
 #include "xbase/file_path.h"
+#include "xbase/huge_pages.h"
 #include "xbase/table.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +52,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    xbase::useHugePageHeap();  // as the program's and the tool's main() do
     int produtos = 100000, repeticoes = 7, linhas = 200;
     fs::path pasta = fs::temp_directory_path() / "ezov-bench-calculadora";
     for (int i = 1; i + 1 < argc; i += 2) {

@@ -14,6 +14,7 @@
 #include "bench/CatalogoBench.h"
 #include "bench/MemoriaProcesso.h"
 #include "pricing/FrameDetalheProduto.h"
+#include "xbase/huge_pages.h"
 #include "xbase/table.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +41,7 @@ void relatar(const char* passo, double us, const char* meta) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    xbase::useHugePageHeap();  // as the program's and the tool's main() do
     int produtos = 100000, repeticoes = 7, edicao = 338;
     size_t passos = 20000;
     fs::path pasta = fs::temp_directory_path() / "ezov-bench-motor";  // shared with bench_motor

@@ -14,6 +14,7 @@
 
 #include "tools/ImportadorCatalogo.h"
 #include "tools/LeitorCsv.h"
+#include "xbase/huge_pages.h"
 
 namespace fs = std::filesystem;
 
@@ -75,6 +76,7 @@ double mediana(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    xbase::useHugePageHeap();  // as the program's and the tool's main() do
     fs::path pasta = fs::temp_directory_path() / "ezov-bench-importacao";
     size_t linhas = 25000;
     int repeticoes = 5;

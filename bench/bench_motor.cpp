@@ -15,6 +15,7 @@
 #include "bench/LeituraSequencial.h"
 #include "data/ConjuntoIndices.h"
 #include "xbase/dbf.h"
+#include "xbase/huge_pages.h"
 #include "xbase/table.h"
 
 namespace fs = std::filesystem;
@@ -50,6 +51,7 @@ std::vector<xbase::IndexRequest> pedidos(const fs::path& pasta, int edicao) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    xbase::useHugePageHeap();  // as the program's and the tool's main() do
     int produtos = 100000, repeticoes = 5, edicao = 338;
     fs::path pasta = fs::temp_directory_path() / "ezov-bench-motor";
     for (int i = 1; i + 1 < argc; i += 2) {

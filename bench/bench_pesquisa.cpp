@@ -16,9 +16,10 @@
 #include "data/Texto1252.h"
 #include "data/UnitDMZovBalanco.h"
 #include "search/ControlesPesquisa.h"
-#include "search/ModeloGradeProdutos.h"
 #include "search/ListaProdutos.h"
+#include "search/ModeloGradeProdutos.h"
 #include "search/PesquisaProdutos.h"
+#include "xbase/huge_pages.h"
 
 namespace fs = std::filesystem;
 
@@ -50,6 +51,7 @@ void relatar(const char* passo, Medidas& m, const char* meta) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    xbase::useHugePageHeap();  // as the program's and the tool's main() do
     int produtos = 100000, repeticoes = 5, edicao = 338;
     fs::path pasta = fs::temp_directory_path() / "ezov-bench-pesquisa";
     for (int i = 1; i + 1 < argc; i += 2) {

@@ -17,6 +17,7 @@
 #include "data/UnitDMZovBalanco.h"
 #include "report/PrepararDBFImpressao.h"
 #include "report/UnitRelInventario.h"
+#include "xbase/huge_pages.h"
 #include "xbase/table.h"
 
 namespace fs = std::filesystem;
@@ -37,6 +38,7 @@ double mediana(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    xbase::useHugePageHeap();  // as the program's and the tool's main() do
     int produtos = 25000, repeticoes = 5;
     fs::path pasta = fs::temp_directory_path() / "ezov-bench-relatorio";
     for (int i = 1; i + 1 < argc; i += 2) {
