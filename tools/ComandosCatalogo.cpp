@@ -8,7 +8,6 @@
 #include "data/Texto1252.h"
 #include "data/UnitDMZovBalanco.h"
 #include "tools/Argumentos.h"
-#include "tools/GeradorCatalogo.h"
 #include "tools/ImportadorCatalogo.h"
 #include "tools/VerificadorCatalogo.h"
 
@@ -45,21 +44,6 @@ private:
 };
 
 }  // namespace
-
-int comandoGerar(const Argumentos& args, std::ostream& saida) {
-    OpcoesGeracao opcoes;
-    opcoes.pasta = args.obrigatorio("pasta");
-    opcoes.produtos = static_cast<int>(args.inteiro("produtos", opcoes.produtos));
-    opcoes.edicao = static_cast<int>(args.inteiro("edicao", opcoes.edicao));
-    opcoes.semente = static_cast<uint32_t>(args.inteiro("semente", opcoes.semente));
-    if (opcoes.produtos < 1 || opcoes.produtos > 999999) throw std::invalid_argument("--produtos fora de 1..999999");
-    if (opcoes.edicao < 1 || opcoes.edicao > 9999) throw std::invalid_argument("--edicao fora de 1..9999");
-    auto inicio = Relogio::now();
-    gerarCatalogo(opcoes);
-    saida << "catálogo gerado em " << opcoes.pasta << ": " << opcoes.produtos << " produtos, edição " << opcoes.edicao
-          << " (" << msDesde(inicio) << " ms)\n";
-    return 0;
-}
 
 int comandoVerificar(const Argumentos& args, std::ostream& saida) {
     ResultadoVerificacao r = verificarCatalogo(args.obrigatorio("pasta"));

@@ -3,9 +3,6 @@
 
 class Argumentos;
 
-// "gerar --pasta DIR [--produtos N] [--edicao E] [--semente S]": writes a demo catalogue.
-int comandoGerar(const Argumentos& args, std::ostream& saida);
-
 // "verificar --pasta DIR": checks a catalogue; 0 when sound, 1 otherwise.
 int comandoVerificar(const Argumentos& args, std::ostream& saida);
 

@@ -1,26 +1,30 @@
 // ezovcatalogo: the publisher's and support's command line for catalogue folders.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 
 #include "tools/Argumentos.h"
-#include "tools/ComandoImprimir.h"
 #include "tools/ComandosCatalogo.h"
 #include "tools/ComandosTabela.h"
-#include "xbase/huge_pages.h"
+#include "tools/Ferramenta.h"
 
 namespace {
 
-const char* const kUso =
-    "uso: ezovcatalogo COMANDO ...\n"
-    "  consultar TABELA.DBF [--ordem CHAVE [--condicao FOR]] [--filtro EXPR] [--campos F1,F2,...]\n"
-    "            [--decifrar F1,F2,...] [--buscar TEXTO] [--exato]\n"
-    "  indexar TABELA.DBF --chave CHAVE [--condicao FOR] --arquivo ARQ.NTX\n"
-    "  gerar --pasta DIR [--produtos N] [--edicao E] [--semente S]\n"
-    "  importar --lista LISTA.csv --pasta DIR [--edicao E] [--mes \"MÊS/AAAA\"]\n"
-    "  verificar --pasta DIR\n"
-    "  preparar --pasta DIR\n"
-    "  imprimir --pasta DIR --pdf ARQUIVO.pdf [--filtro EXPR] [--ordem N] [--icms G,F]\n";
+// Replaces this process with the drawing part of the tool, found beside this executable, given
+// the same arguments. Returns only by throwing, naming the file that could not be run.
+[[noreturn]] void passarAoDesenho(char** argv) {
+    std::error_code erro;
+    const std::filesystem::path proprio = std::filesystem::read_symlink("/proc/self/exe", erro);
+    const std::string desenho = (proprio.parent_path() / "ezovcatalogo-desenho").string();
+    if (!erro) ::execv(desenho.c_str(), argv);
+    throw std::runtime_error("não foi possível executar " + desenho + ": " +
+                             (erro ? erro.message() : std::string(std::strerror(errno))));
+}
 
 int executar(int argc, char** argv) {
     std::string comando = argc > 1 ? argv[1] : "";
@@ -30,26 +34,17 @@ int executar(int argc, char** argv) {
             std::cout);
     if (comando == "indexar")
         return comandoIndexar(Argumentos(argc, argv, 2, {"chave", "condicao", "arquivo"}, {}), std::cout);
-    if (comando == "gerar")
-        return comandoGerar(Argumentos(argc, argv, 2, {"pasta", "produtos", "edicao", "semente"}, {}), std::cout);
     if (comando == "importar")
         return comandoImportar(Argumentos(argc, argv, 2, {"lista", "pasta", "edicao", "mes"}, {}), std::cout);
     if (comando == "verificar") return comandoVerificar(Argumentos(argc, argv, 2, {"pasta"}, {}), std::cout);
     if (comando == "preparar") return comandoPreparar(Argumentos(argc, argv, 2, {"pasta"}, {}), std::cout);
-    if (comando == "imprimir")
-        return comandoImprimir(Argumentos(argc, argv, 2, {"pasta", "pdf", "filtro", "ordem", "icms"}, {}), std::cout);
-    std::cout << kUso;
-    return comando.empty() || comando == "ajuda" || comando == "--help" ? 0 : 2;
+    if (comando == "gerar" || comando == "imprimir") {
+        std::cout.flush();
+        passarAoDesenho(argv);
+    }
+    return usoFerramenta(comando);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    xbase::useHugePageHeap();  // builds, imports and printed lists take tens of megabytes
-    try {
-        return executar(argc, argv);
-    } catch (const std::exception& e) {
-        std::cerr << "ezovcatalogo: " << e.what() << "\n";
-        return 2;
-    }
-}
+int main(int argc, char** argv) { return principalFerramenta(argc, argv, executar); }

@@ -6,8 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-Execucao executar(const TempDir& dir, const std::string& argumentos, const std::string& antes) {
-    std::string ferramenta = std::string(EZOV_BIN_DIR) + "/tools/ezovcatalogo";
+namespace {
+
+Execucao rodar(const TempDir& dir, const std::string& ferramenta, const std::string& argumentos,
+               const std::string& antes) {
     std::string arquivoErros = dir.file("stderr.txt");
     std::string comando = antes + (antes.empty() ? "" : "; ") + "exec " + q(ferramenta) + " " + argumentos + " 2>" +
                           q(arquivoErros) + " </dev/null";
@@ -23,6 +25,16 @@ Execucao executar(const TempDir& dir, const std::string& argumentos, const std::
     ss << e.rdbuf();
     r.erros = ss.str();
     return r;
+}
+
+}  // namespace
+
+Execucao executar(const TempDir& dir, const std::string& argumentos, const std::string& antes) {
+    return rodar(dir, std::string(EZOV_BIN_DIR) + "/tools/ezovcatalogo", argumentos, antes);
+}
+
+Execucao executarComo(const TempDir& dir, const std::string& ferramenta, const std::string& argumentos) {
+    return rodar(dir, ferramenta, argumentos, {});
 }
 
 std::string q(const std::string& s) { return "'" + s + "'"; }

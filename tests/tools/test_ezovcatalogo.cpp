@@ -72,6 +72,8 @@ TEST(Ezovcatalogo, FailuresAreOneLineAndStatus2) {
         "consultar " + tabela + " --buscar X",
         "indexar " + tabela + " --chave NOME",
         "consultar " + tabela + " --desconhecida",
+        "gerar --produtos 10",  // the commands that draw fail the same way in the other executable
+        "imprimir --pasta " + q(dir.file("nada")),
         "comando-desconhecido",
     };
     for (const std::string& c : casos) {
@@ -82,6 +84,19 @@ TEST(Ezovcatalogo, FailuresAreOneLineAndStatus2) {
             EXPECT_EQ(r.erros.rfind("ezovcatalogo: ", 0), 0u) << r.erros;
         }
     }
+}
+
+TEST(Ezovcatalogo, ACopyWithoutItsDrawingHalfSaysWhichFileIsMissing) {
+    TempDir dir;
+    const std::string copia = dir.file("ezovcatalogo");
+    std::filesystem::copy_file(std::string(EZOV_BIN_DIR) + "/tools/ezovcatalogo", copia);
+    std::filesystem::permissions(copia, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    Execucao r = executarComo(dir, copia, "gerar --pasta " + q(dir.file("cat")));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.erros, "ezovcatalogo: não foi possível executar " + dir.file("ezovcatalogo-desenho") +
+                           ": No such file or directory\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("cat")));
+    EXPECT_EQ(executarComo(dir, copia, "verificar --pasta " + q(dir.file("cat"))).status, 1);  // the rest runs
 }
 
 TEST(Ezovcatalogo, VerificarAndPrepararOnAGeneratedCatalogue) {

@@ -1,0 +1,32 @@
+#include "tools/Ferramenta.h"
+
+#include <exception>
+#include <iostream>
+
+#include "xbase/huge_pages.h"
+
+const char* const kUsoFerramenta =
+    "uso: ezovcatalogo COMANDO ...\n"
+    "  consultar TABELA.DBF [--ordem CHAVE [--condicao FOR]] [--filtro EXPR] [--campos F1,F2,...]\n"
+    "            [--decifrar F1,F2,...] [--buscar TEXTO] [--exato]\n"
+    "  indexar TABELA.DBF --chave CHAVE [--condicao FOR] --arquivo ARQ.NTX\n"
+    "  gerar --pasta DIR [--produtos N] [--edicao E] [--semente S]\n"
+    "  importar --lista LISTA.csv --pasta DIR [--edicao E] [--mes \"MÊS/AAAA\"]\n"
+    "  verificar --pasta DIR\n"
+    "  preparar --pasta DIR\n"
+    "  imprimir --pasta DIR --pdf ARQUIVO.pdf [--filtro EXPR] [--ordem N] [--icms G,F]\n";
+
+int principalFerramenta(int argc, char** argv, int (*executar)(int, char**)) {
+    xbase::useHugePageHeap();  // builds, imports and printed lists take tens of megabytes
+    try {
+        return executar(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "ezovcatalogo: " << e.what() << "\n";
+        return 2;
+    }
+}
+
+int usoFerramenta(const std::string& comando) {
+    std::cout << kUsoFerramenta;
+    return comando.empty() || comando == "ajuda" || comando == "--help" ? 0 : 2;
+}

@@ -1,0 +1,24 @@
+// ezovcatalogo-desenho: the commands of ezovcatalogo that draw, which it hands over to this
+// executable beside it.
+#include <iostream>
+#include <string>
+
+#include "tools/Argumentos.h"
+#include "tools/ComandoGerar.h"
+#include "tools/ComandoImprimir.h"
+#include "tools/Ferramenta.h"
+
+namespace {
+
+int executar(int argc, char** argv) {
+    std::string comando = argc > 1 ? argv[1] : "";
+    if (comando == "gerar")
+        return comandoGerar(Argumentos(argc, argv, 2, {"pasta", "produtos", "edicao", "semente"}, {}), std::cout);
+    if (comando == "imprimir")
+        return comandoImprimir(Argumentos(argc, argv, 2, {"pasta", "pdf", "filtro", "ordem", "icms"}, {}), std::cout);
+    return usoFerramenta(comando);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return principalFerramenta(argc, argv, executar); }
