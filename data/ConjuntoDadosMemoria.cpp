@@ -43,7 +43,8 @@ void ConjuntoDadosMemoria::carregar(const xbase::Table& tabela) {
     const uint32_t total = tabela.viewSize();
     dados_.reserve(total);
     for (uint32_t p = 0; p < total; ++p) {
-        const uint8_t* registro = tabela.record(tabela.viewRecno(p));
+        // The whole table, so read as a scan: one read per record was most of the start's first step.
+        const uint8_t* registro = tabela.scanRecord(tabela.viewRecno(p));
         std::vector<QVariant> linha;
         linha.reserve(colunas_.size());
         for (size_t i = 0; i < colunas_.size(); ++i) {

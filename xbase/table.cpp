@@ -366,6 +366,7 @@ double Table::fieldDouble(std::string_view name) const {
 
 const uint8_t* Table::currentRecord() const { return impl_->currentRecord(); }
 const uint8_t* Table::record(uint32_t recno) const { return impl_->file.browseRecord(recno); }
+const uint8_t* Table::scanRecord(uint32_t recno) const { return impl_->file.record(recno); }
 
 int Table::index(const IndexRequest& request) { return indexMany({request}).front(); }
 

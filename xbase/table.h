@@ -72,6 +72,9 @@ public:
     // Any record of the file, without moving the cursor. Throws Error naming the file when recno
     // is not within 1..recCount().
     const uint8_t* record(uint32_t recno) const;
+    // The same read through the table's mapping, as scans read (DbfFile::record): for a pass over
+    // a whole table, where one read per record would cost more, and whose pages then stay.
+    const uint8_t* scanRecord(uint32_t recno) const;
 
     // Orders. Both return the new order number (1, 2, ...). index() evaluates the key over the
     // whole table (deleted records included), sizes the key to the longest value, and writes the
