@@ -58,25 +58,28 @@ pid_t temporaryOwner(const char* name, const std::string& prefix) {
 }  // namespace
 
 void writeFileAtomically(const std::string& path, const char* data, size_t size) {
-    std::string tempPath;
-    const int fd = createTemp(path, tempPath);
-    try {
-        if (!writeAll(fd, data, size)) failWrite(path, errno);
-    } catch (...) {
-        ::close(fd);
-        ::unlink(tempPath.c_str());
-        throw;
-    }
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tempPath.c_str());
-        failWrite(path, err);
-    }
-    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tempPath.c_str());
-        failWrite(path, err);
-    }
+    AtomicFile file(path);
+    file.writeAt(data, size, 0);
+    file.commit();
+}
+
+AtomicFile::AtomicFile(const std::string& path) : path_(path) { fd_ = createTemp(path, tempPath_); }
+
+AtomicFile::~AtomicFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+}
+
+void AtomicFile::writeAt(const char* data, size_t size, uint64_t offset) {
+    if (!writeAllAt(fd_, data, size, static_cast<off_t>(offset))) failWrite(path_, errno);
+}
+
+void AtomicFile::commit() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) failWrite(path_, errno);
+    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) failWrite(path_, errno);
+    tempPath_.clear();
 }
 
 int removeStaleTemporaries(const std::string& folder, const std::string& prefix) {

@@ -245,9 +245,15 @@ void buildAll(const DbfFile& file, const std::vector<IndexRequest>& requests, co
     // Then each column padded and sorted, the columns shared out between the threads.
     std::vector<uint32_t> recnos(count);  // by key position
     for (uint32_t r = 0; r < count; ++r) recnos[r] = r + 1;
+    // Widest keys first, so that neither thread is left with a long sort at the end.
+    std::vector<size_t> widestFirst(columns.size());
+    for (size_t k = 0; k < columns.size(); ++k) widestFirst[k] = k;
+    std::stable_sort(widestFirst.begin(), widestFirst.end(),
+                     [&](size_t a, size_t b) { return columns[a].stride > columns[b].stride; });
     std::atomic<size_t> next{0};
     runParts([&](int) {
-        for (size_t k = next++; k < columns.size(); k = next++) {
+        for (size_t i = next++; i < columns.size(); i = next++) {
+            const size_t k = widestFirst[i];
             KeyColumn& c = columns[k];
             pad(c, k, parts, parts[0].keys[k]);
             c.sorted = sortKeys(c.keys.get(), recnos.data(), count, c.keySize);

@@ -3,24 +3,27 @@
 #include "xbase/atomic_file.h"
 #include "xbase/byte_order.h"
 #include "xbase/error.h"
-#include "xbase/huge_pages.h"
 #include "xbase/ntx_format.h"
 #include "xbase/ntx_key_sorter.h"
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 namespace xbase {
 namespace {
 
-// Pages of the file are written straight into one buffer; the tree shape is decided by the
-// number of keys alone, so the buffer size is known before the first key is placed.
+// Pages go out in file order through a window of consecutive pages, written whenever it fills,
+// so that memory does not grow with the file. The tree shape is decided by the number of keys
+// alone. A page is final when it closes, except that the right-edge repair at the end changes
+// the last page closed on each level, which may have gone out already: those are kept aside.
 class TreeWriter {
 public:
-    TreeWriter(const NtxBuildInput& in, const std::vector<SortItem>& entries)
-        : in_(in), entries_(entries), keySize_(in.keySize), itemSize_(in.keySize + 8u),
-          maxItems_(ntx::maxItemsFor(in.keySize)), tableEnd_(2u * (maxItems_ + 2u)) {
+    TreeWriter(const NtxBuildInput& in, const std::vector<SortItem>& entries, AtomicFile& out, char* window,
+               uint32_t windowPages)
+        : in_(in), entries_(entries), out_(out), window_(window), windowPages_(windowPages), keySize_(in.keySize),
+          itemSize_(in.keySize + 8u), maxItems_(ntx::maxItemsFor(in.keySize)), tableEnd_(2u * (maxItems_ + 2u)) {
         // Blank page image: the identity offset table of a fresh page.
         blank_.assign(tableEnd_, 0);
         for (uint32_t i = 0; i <= maxItems_; ++i) put16(blank_.data() + 2 + 2 * i, tableEnd_ + i * itemSize_);
@@ -38,10 +41,8 @@ public:
         return pages;
     }
 
-    // Builds every page into `buf` (pageCount * 1024 bytes); returns the root offset.
-    uint32_t build(char* buf) {
-        buf_ = buf;
-        nextPage_ = 1;
+    // Writes every page but the header (page 0); returns the root offset.
+    uint32_t build() {
         levels_.clear();
         levels_.emplace_back();
         startPage(0);
@@ -59,21 +60,63 @@ public:
 
 private:
     struct Level {
-        char* page = nullptr;         // the open page (in place for leaves, scratch above)
-        std::vector<char> scratch;    // inner pages get their offset only when closed
+        char* page = nullptr;         // the open page (in the window for leaves, scratch above)
+        std::vector<char> scratch;    // inner pages get their place only when closed
         uint32_t n = 0;
-        uint32_t offset = 0;          // final offset of the open page, once written
+        uint32_t index = 0;           // the open leaf's page number; above, the last one closed
+        uint32_t lastClosed = 0;      // page number of the last page closed on the level, 0: none
+    };
+    struct KeptPage {
+        uint32_t index = 0;  // 0: none
+        bool changed = false;
+        std::vector<char> bytes;
     };
 
     char* slot(char* page, uint32_t i) const { return page + tableEnd_ + i * itemSize_; }
+
+    // A page already placed: in the window, or kept aside after it went out.
+    char* pageAt(uint32_t index) {
+        if (index >= base_) return window_ + size_t(index - base_) * ntx::kPageSize;
+        for (KeptPage& k : kept_)
+            if (k.index == index) {
+                k.changed = true;
+                return k.bytes.data();
+            }
+        throw std::logic_error("index page " + std::to_string(index) + " neither in the window nor kept");
+    }
+
+    // The next page's number, with room for it in the window.
+    uint32_t placeNext() {
+        if (next_ - base_ == windowPages_) slide();
+        return next_++;
+    }
+
+    // Writes out the window's pages before the open leaf (none is open when a new one is about to
+    // start) and moves the rest to its start.
+    void slide() {
+        const uint32_t keepFrom = leafOpen_ ? levels_[0].index : next_;
+        for (size_t level = 0; level < levels_.size(); ++level) {
+            const uint32_t last = levels_[level].lastClosed;
+            if (last < base_ || last >= keepFrom) continue;
+            if (kept_.size() <= level) kept_.resize(level + 1);
+            kept_[level].index = last;
+            kept_[level].changed = false;
+            kept_[level].bytes.assign(pageAt(last), pageAt(last) + ntx::kPageSize);
+        }
+        out_.writeAt(window_, size_t(keepFrom - base_) * ntx::kPageSize, uint64_t(base_) * ntx::kPageSize);
+        std::memmove(window_, window_ + size_t(keepFrom - base_) * ntx::kPageSize, size_t(next_ - keepFrom) * ntx::kPageSize);
+        base_ = keepFrom;
+        if (leafOpen_) levels_[0].page = pageAt(levels_[0].index);
+    }
 
     void startPage(size_t level) {
         Level& lv = levels_[level];
         if (level == 0) {
             // A leaf closes before any page above it in the same cascade, so the next free page
             // is the one it will own.
-            lv.offset = nextPage_++ * ntx::kPageSize;
-            lv.page = buf_ + lv.offset;
+            lv.index = placeNext();
+            lv.page = pageAt(lv.index);
+            leafOpen_ = true;
         } else {
             lv.scratch.resize(ntx::kPageSize);
             lv.page = lv.scratch.data();
@@ -96,12 +139,14 @@ private:
         char* right = slot(lv.page, lv.n);
         put32(right, rightChild);
         std::memset(right + 4, 0, ntx::kPageSize - static_cast<size_t>(right + 4 - lv.page));
-        if (level > 0) {
-            lv.offset = nextPage_++ * ntx::kPageSize;
-            std::memcpy(buf_ + lv.offset, lv.page, ntx::kPageSize);
-            lv.page = buf_ + lv.offset;
+        if (level == 0) {
+            leafOpen_ = false;
+        } else {
+            lv.index = placeNext();
+            std::memcpy(pageAt(lv.index), lv.page, ntx::kPageSize);
         }
-        return lv.offset;
+        lv.lastClosed = lv.index;
+        return lv.index * ntx::kPageSize;
     }
 
     void add(size_t e) {
@@ -124,10 +169,15 @@ private:
     }
 
     uint32_t finish() {
+        // Room first for the right edge's inner pages: closing them must not send out a level's
+        // next-to-last page, which the repair below changes, without keeping it aside.
+        if (next_ - base_ + levels_.size() > windowPages_) slide();
         uint32_t child = 0;
         for (size_t level = 0; level < levels_.size(); ++level) child = close(level, child);
-        for (size_t level = levels_.size() - 1; level > 0; --level)
-            repairRightEdge(buf_ + levels_[level].offset);
+        for (size_t level = levels_.size() - 1; level > 0; --level) repairRightEdge(pageAt(levels_[level].index));
+        out_.writeAt(window_, size_t(next_ - base_) * ntx::kPageSize, uint64_t(base_) * ntx::kPageSize);
+        for (const KeptPage& k : kept_)
+            if (k.index != 0 && k.changed) out_.writeAt(k.bytes.data(), ntx::kPageSize, uint64_t(k.index) * ntx::kPageSize);
         return child;
     }
 
@@ -137,8 +187,8 @@ private:
         const uint32_t np = get16(parent);
         if (np == 0) return;  // cannot happen: the root and repaired pages are never empty
         char* sep = slot(parent, np - 1);
-        char* left = buf_ + get32(sep);
-        char* right = buf_ + get32(slot(parent, np));
+        char* left = pageAt(get32(sep) / ntx::kPageSize);
+        char* right = pageAt(get32(slot(parent, np)) / ntx::kPageSize);
         const uint32_t nl = get16(left);
         const uint32_t nr = get16(right);
         if (nr >= maxItems_ / 2u || nl < nr + 2) return;
@@ -162,14 +212,19 @@ private:
 
     const NtxBuildInput& in_;
     const std::vector<SortItem>& entries_;
+    AtomicFile& out_;
+    char* const window_;
+    const uint32_t windowPages_;
     const uint32_t keySize_;
     const uint32_t itemSize_;
     const uint16_t maxItems_;
     const uint32_t tableEnd_;
     std::vector<char> blank_;
     std::vector<Level> levels_;
-    char* buf_ = nullptr;
-    uint32_t nextPage_ = 1;
+    std::vector<KeptPage> kept_;  // by level
+    uint32_t base_ = 1;           // page number of the window's first page (the header goes last)
+    uint32_t next_ = 1;
+    bool leafOpen_ = false;
 };
 
 void writeHeader(char* h, const NtxBuildInput& in, uint32_t root, uint16_t maxItems) {
@@ -230,18 +285,14 @@ void buildNtx(const std::string& path, const NtxBuildInput& input, NtxScratch& s
     } else {
         entries = sortedEntries(input.keys, input.recnos, input.count, input.keySize);
     }
-    const size_t size = static_cast<size_t>(pages) * ntx::kPageSize;
-    if (scratch.pagesSize < size) {
-        // Nothing to keep: the next file overwrites every byte it writes out.
-        scratch.pages.reset();
-        scratch.pagesSize = std::max(size, 2 * scratch.pagesSize);
-        scratch.pages = std::make_unique_for_overwrite<char[]>(scratch.pagesSize);
-        adviseHugePages(scratch.pages.get(), scratch.pagesSize);
-    }
-    TreeWriter writer(input, entries);
-    const uint32_t root = writer.build(scratch.pages.get());
-    writeHeader(scratch.pages.get(), input, root, maxItems);
-    writeFileAtomically(path, scratch.pages.get(), size);
+    if (!scratch.window) scratch.window = std::make_unique_for_overwrite<char[]>(NtxScratch::kWindowPages * ntx::kPageSize);
+    AtomicFile file(path);
+    TreeWriter writer(input, entries, file, scratch.window.get(), NtxScratch::kWindowPages);
+    const uint32_t root = writer.build();
+    char header[ntx::kPageSize];
+    writeHeader(header, input, root, maxItems);
+    file.writeAt(header, sizeof header, 0);
+    file.commit();
 }
 
 }  // namespace xbase

@@ -31,12 +31,12 @@ struct NtxBuildInput {
 // touching the disk when an expression is longer than 255 characters or the key size is not 1..256.
 void buildNtx(const std::string& path, const NtxBuildInput& input);
 // What a caller writing many index files in a row keeps from one file to the next: the entries in
-// index order and the file's pages. Fresh memory is dear (a page fault for every 4 KB on a virtual
-// machine), so it is taken once for the largest file, not once per file.
+// index order and the window the pages go out through. Fresh memory is dear (a page fault for
+// every 4 KB on a virtual machine), so it is taken once, not once per file.
 struct NtxScratch {
+    static constexpr uint32_t kWindowPages = 512;
     std::vector<SortItem> entries;
-    std::unique_ptr<char[]> pages;  // never cleared: every byte of a file is written
-    size_t pagesSize = 0;
+    std::unique_ptr<char[]> window;  // never cleared: every byte of a file is written
 };
 // The same, building the file in `scratch`.
 void buildNtx(const std::string& path, const NtxBuildInput& input, NtxScratch& scratch);

@@ -285,6 +285,31 @@ TEST(NtxBuild, RoundTripOrderAndShape) {
     }
 }
 
+// Pages go out through a window of NtxScratch::kWindowPages pages while the tree is written; the
+// right-edge repair at the end changes pages that may have gone out already. Every size from
+// just under one window to past it, with keys so wide that a page holds three: the end of the
+// tree falls on each page of the window's edge in turn.
+TEST(NtxBuild, FilesAroundTheWriteWindowsEdgeKeepTheirShape) {
+    TempDir dir;
+    const std::string path = dir.file("janela.ntx");
+    const size_t window = xbase::NtxScratch::kWindowPages;
+    const size_t keysPerPage = xbase::ntx::maxItemsFor(256);  // about: the inner pages are few
+    xbase::NtxScratch scratch;
+    size_t smallest = SIZE_MAX, largest = 0;
+    for (size_t count = (window - 8) * keysPerPage; count < (window + 4) * keysPerPage; ++count) {
+        SCOPED_TRACE(std::to_string(count) + " keys");
+        KeySet ks = randomKeys(256, count, static_cast<uint32_t>(count), 0);
+        xbase::buildNtx(path, ks.input(), scratch);
+        ShapeChecker(path).check(count);
+        ASSERT_TRUE(readBack(path) == ks.expectedOrder());
+        const size_t pages = std::filesystem::file_size(path) / xbase::ntx::kPageSize;
+        smallest = std::min(smallest, pages);
+        largest = std::max(largest, pages);
+    }
+    EXPECT_LT(smallest, window);  // the window's edge was crossed
+    EXPECT_GT(largest, window + 1);
+}
+
 TEST(NtxBuild, DuplicateKeysComeInRecordOrderAndKeysCompareUnsigned) {
     TempDir dir;
     const std::string path = dir.file("dup.ntx");
