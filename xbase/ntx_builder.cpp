@@ -101,12 +101,18 @@ private:
             if (kept_.size() <= level) kept_.resize(level + 1);
             kept_[level].index = last;
             kept_[level].changed = false;
-            kept_[level].bytes.assign(pageAt(last), pageAt(last) + ntx::kPageSize);
+            const char* page = pageAt(last);
+            kept_[level].bytes.assign(page, page + ntx::kPageSize);
         }
-        out_.writeAt(window_, size_t(keepFrom - base_) * ntx::kPageSize, uint64_t(base_) * ntx::kPageSize);
+        writeWindowUpTo(keepFrom);
         std::memmove(window_, window_ + size_t(keepFrom - base_) * ntx::kPageSize, size_t(next_ - keepFrom) * ntx::kPageSize);
         base_ = keepFrom;
         if (leafOpen_) levels_[0].page = pageAt(levels_[0].index);
+    }
+
+    // The window's pages before page `end` go out, in one write at their place in the file.
+    void writeWindowUpTo(uint32_t end) {
+        out_.writeAt(window_, size_t(end - base_) * ntx::kPageSize, uint64_t(base_) * ntx::kPageSize);
     }
 
     void startPage(size_t level) {
@@ -175,7 +181,7 @@ private:
         uint32_t child = 0;
         for (size_t level = 0; level < levels_.size(); ++level) child = close(level, child);
         for (size_t level = levels_.size() - 1; level > 0; --level) repairRightEdge(pageAt(levels_[level].index));
-        out_.writeAt(window_, size_t(next_ - base_) * ntx::kPageSize, uint64_t(base_) * ntx::kPageSize);
+        writeWindowUpTo(next_);
         for (const KeptPage& k : kept_)
             if (k.index != 0 && k.changed) out_.writeAt(k.bytes.data(), ntx::kPageSize, uint64_t(k.index) * ntx::kPageSize);
         return child;
