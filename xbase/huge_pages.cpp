@@ -52,9 +52,21 @@ void useHugePageHeap() {
         if (block == nullptr) return false;
         const uintptr_t start = reinterpret_cast<uintptr_t>(block);
         const uintptr_t end = reinterpret_cast<uintptr_t>(::sbrk(0));
-        if (start < end && end - start <= kAhead + (size_t(4) << 20))
-            adviseHugePages(block, end - start);
-        std::free(block);
+        if (start >= end || end - start > kAhead + (size_t(4) << 20)) {
+            std::free(block);
+            return true;
+        }
+        adviseHugePages(block, end - start);
+        // The heap below the first whole huge page can only have small ones: the block keeps
+        // that stretch, never written, so that what comes next starts on huge pages.
+        const uintptr_t firstHuge = (start + kHuge - 1) & ~(kHuge - 1);
+        constexpr uintptr_t kChunkHeader = 2 * sizeof(size_t);
+        if (firstHuge - start > 2 * kChunkHeader) {
+            static void* const belowFirstHugePage = std::realloc(block, firstHuge - start - kChunkHeader);
+            (void)belowFirstHugePage;
+        } else {
+            std::free(block);
+        }
         return true;
     }();
     (void)done;
