@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
-#include <thread>
 
 #include "xbase/expression.h"
 #include "xbase/huge_pages.h"
@@ -17,6 +15,7 @@
 #include "xbase/ntx_format.h"
 #include "xbase/ntx_reader.h"
 #include "xbase/number_text.h"
+#include "xbase/thread_team.h"
 
 namespace xbase {
 
@@ -162,30 +161,9 @@ void pad(KeyColumn& column, size_t k, std::vector<Part>& parts, const Expression
     column.keys = std::move(keys);
 }
 
-// Runs `task(0)` here and `task(1)` .. on threads of their own; rethrows the first failure
-// after all end.
-void runParts(const std::function<void(int)>& task) {
-    std::exception_ptr failures[kParts];
-    std::vector<std::thread> others;
-    for (int i = 1; i < kParts; ++i)
-        others.emplace_back([&, i] {
-            try {
-                task(i);
-            } catch (...) {
-                failures[i] = std::current_exception();
-            }
-        });
-    try {
-        task(0);
-    } catch (...) {
-        failures[0] = std::current_exception();
-    }
-    for (std::thread& t : others) t.join();
-    for (const std::exception_ptr& f : failures)
-        if (f) std::rethrow_exception(f);
-}
-
 void buildAll(const DbfFile& file, const std::vector<IndexRequest>& requests, const HighestCheck& check) {
+    // Started first, so that the helper is ready by the time the scan begins.
+    ThreadTeam team(kParts);
     const std::vector<FieldDef>& fields = file.fields();
     std::map<std::string, size_t> keyIndex, conditionIndex;
     std::vector<std::string> keyTexts, conditionTexts;
@@ -234,7 +212,7 @@ void buildAll(const DbfFile& file, const std::vector<IndexRequest>& requests, co
         parts[i].last = uint32_t(uint64_t(count) * (i + 1) / kParts);
         parts[i].highestField = check.field;
     }
-    runParts([&](int i) { parts[i].scan(file, columns, admitted); });
+    team.run([&](int i) { parts[i].scan(file, columns, admitted); });
     if (check.field != nullptr) {
         HighestNumber highest;
         for (const Part& p : parts) highest.merge(p.highest);
@@ -251,7 +229,7 @@ void buildAll(const DbfFile& file, const std::vector<IndexRequest>& requests, co
     std::stable_sort(widestFirst.begin(), widestFirst.end(),
                      [&](size_t a, size_t b) { return columns[a].stride > columns[b].stride; });
     std::atomic<size_t> next{0};
-    runParts([&](int) {
+    team.run([&](int) {
         for (size_t i = next++; i < columns.size(); i = next++) {
             const size_t k = widestFirst[i];
             KeyColumn& c = columns[k];
@@ -263,7 +241,7 @@ void buildAll(const DbfFile& file, const std::vector<IndexRequest>& requests, co
 
     // Then the files, each written from its column's order without copying a key.
     next = 0;
-    runParts([&](int) {
+    team.run([&](int) {
         std::vector<uint32_t> order;
         NtxScratch scratch;
         order.reserve(count);
