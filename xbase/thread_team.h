@@ -9,7 +9,8 @@
 namespace xbase {
 
 // A fixed number of threads, started once and handed one task after another. Starting a thread
-// costs up to milliseconds on a virtual machine, as much as some of the steps it would run.
+// costs up to milliseconds on a virtual machine, as much as some of the steps it would run. The
+// helpers keep off the processor the team was made on, where they would wait behind the caller.
 class ThreadTeam {
 public:
     // The calling thread and size - 1 helpers, started here.
