@@ -683,10 +683,14 @@ private:
     }
 
     NodePtr parseOr() {
-        NodePtr l = parseAnd();
+        // Only the first chain is the whole expression's; the others are inside parentheses.
+        const bool outermost = outermost_;
+        outermost_ = false;
+        NodePtr l = parseAnd(outermost);
         while (tok_.kind == Tok::Or) {
+            if (outermost) conjuncts_.clear();
             advance();
-            NodePtr r = parseAnd();
+            NodePtr r = parseAnd(false);
             expectLogical(*l, ".OR.");
             expectLogical(*r, ".OR.");
             l = make<Or>(levelAbove({l.get(), r.get()}), std::move(l), std::move(r));
@@ -694,11 +698,15 @@ private:
         return l;
     }
 
-    NodePtr parseAnd() {
+    NodePtr parseAnd(bool outermost) {
+        size_t start = tok_.pos;
         NodePtr l = parseNot();
+        if (outermost) conjuncts_.push_back({start, tok_.pos});
         while (tok_.kind == Tok::And) {
             advance();
+            start = tok_.pos;
             NodePtr r = parseNot();
+            if (outermost) conjuncts_.push_back({start, tok_.pos});
             expectLogical(*l, ".AND.");
             expectLogical(*r, ".AND.");
             l = make<And>(levelAbove({l.get(), r.get()}), std::move(l), std::move(r));
@@ -979,6 +987,9 @@ private:
 public:
     // Byte offsets inside the record that the expression reads (first and last byte of each field).
     std::vector<uint32_t> touched_;
+    // Where the operands of the expression's top-level .AND. chain lie in the text (one span when
+    // there is no such chain, none when the top level is an .OR.).
+    std::vector<std::pair<size_t, size_t>> conjuncts_;
 
 private:
     std::string_view src_;
@@ -986,6 +997,7 @@ private:
     size_t pos_ = 0;
     Token tok_;
     bool started_ = false;
+    bool outermost_ = true;
     int depth_ = 0;
 };
 
@@ -998,12 +1010,14 @@ struct Expression::Impl {
     NodePtr root;
     std::vector<uint32_t> cacheLines;  // record offsets, one per 64-byte line the fields lie on
     std::string strBuffer;             // evalStr's result
+    std::vector<std::pair<size_t, size_t>> conjuncts;  // spans of `text`; see conjuncts()
 };
 
 Expression::Expression(std::string_view text, const std::vector<FieldDef>& fields) : impl_(std::make_unique<Impl>()) {
     impl_->text = std::string(text);
     Parser parser(impl_->text, fields);
     impl_->root = parser.parseAll();
+    impl_->conjuncts = std::move(parser.conjuncts_);
     for (uint32_t offset : parser.touched_) impl_->cacheLines.push_back(offset / 64 * 64);
     std::sort(impl_->cacheLines.begin(), impl_->cacheLines.end());
     impl_->cacheLines.erase(std::unique(impl_->cacheLines.begin(), impl_->cacheLines.end()), impl_->cacheLines.end());
@@ -1020,6 +1034,19 @@ Expression& Expression::operator=(Expression&&) noexcept = default;
 const std::string& Expression::text() const { return impl_->text; }
 ValueType Expression::type() const { return impl_->root->type; }
 int Expression::width() const { return impl_->root->width; }
+
+std::vector<std::string> Expression::conjuncts() const {
+    const std::string_view text = impl_->text;
+    auto trimmed = [](std::string_view s) {
+        s = trimLeftBlanks(s);
+        while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+        return std::string(s);
+    };
+    std::vector<std::string> parts;
+    for (auto [begin, end] : impl_->conjuncts) parts.push_back(trimmed(text.substr(begin, end - begin)));
+    if (parts.size() < 2) return {trimmed(text)};
+    return parts;
+}
 int Expression::decimals() const { return impl_->root->decimals; }
 
 bool Expression::evalLogical(const uint8_t* record, uint32_t recno) { return impl_->root->logical({record, recno}); }

@@ -37,6 +37,11 @@ public:
     // (a field's own width and decimals; 10 and 0 for RECNO()).
     int width() const;
     int decimals() const;
+    // The operands of the top-level .AND. chain, as texts in their order; the whole text (trimmed)
+    // when the expression is no such chain, as with an .OR. or parentheses around it. Each is an
+    // expression of its own, and a logical expression is true when all of its operands are:
+    // callers with many conditions evaluate the operands they share once.
+    std::vector<std::string> conjuncts() const;
 
     // Asks the processor to start loading the parts of `record` that an evaluation reads; scans
     // call it a few records ahead, since every record of a wide table lies on another page.

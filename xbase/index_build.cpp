@@ -97,7 +97,10 @@ struct KeyColumn {
 struct Part {
     uint32_t first = 1;
     uint32_t last = 0;
-    std::vector<Expression> conditions;
+    // The conditions share the operands of their .AND. chains: (STATUS <> 9) is in most of them.
+    std::vector<Expression> conjuncts;
+    const std::vector<std::vector<size_t>>* conditionConjuncts = nullptr;  // per condition
+    std::vector<uint8_t> verdicts;                                         // per conjunct
     std::vector<Expression> keys;
     std::vector<KeyValues> values;  // per key
     const FieldDef* highestField = nullptr;
@@ -106,6 +109,7 @@ struct Part {
     // Every condition's verdict into `admitted` (by record number) and every key's value.
     void scan(const DbfFile& file, std::vector<KeyColumn>& columns, std::vector<std::vector<uint8_t>>& admitted) {
         values.assign(keys.size(), KeyValues());
+        verdicts.assign(conjuncts.size(), 0);
         const size_t n = first <= last ? last - first + 1 : 0;
         for (size_t k = 0; k < keys.size(); ++k) {
             KeyValues& v = values[k];
@@ -120,7 +124,12 @@ struct Part {
             for (uint32_t i = 0; i < count; ++i) {
                 const uint8_t* rec = records + size_t(i) * length;
                 const uint32_t r = recno + i;
-                for (size_t c = 0; c < conditions.size(); ++c) admitted[c][r] = conditions[c].evalLogical(rec, r);
+                for (size_t j = 0; j < conjuncts.size(); ++j) verdicts[j] = conjuncts[j].evalLogical(rec, r);
+                for (size_t c = 0; c < admitted.size(); ++c) {
+                    bool pass = true;
+                    for (size_t j : (*conditionConjuncts)[c]) pass = pass && verdicts[j];
+                    admitted[c][r] = pass;
+                }
                 for (size_t k = 0; k < keys.size(); ++k) values[k].add(keys[k], rec, r);
                 if (highestField != nullptr) highest.see(numberValue(rec, *highestField), r);
             }
@@ -165,8 +174,9 @@ void buildAll(const DbfFile& file, const std::vector<IndexRequest>& requests, co
     // Started first, so that the helper is ready by the time the scan begins.
     ThreadTeam team(kParts);
     const std::vector<FieldDef>& fields = file.fields();
-    std::map<std::string, size_t> keyIndex, conditionIndex;
-    std::vector<std::string> keyTexts, conditionTexts;
+    std::map<std::string, size_t> keyIndex, conditionIndex, conjunctIndex;
+    std::vector<std::string> keyTexts;
+    std::vector<std::vector<size_t>> conditionConjuncts;
     std::vector<std::pair<size_t, long>> plan;  // per request: key column, condition (-1: none)
 
     // Compiled once here so that a bad expression fails before any scan.
@@ -179,13 +189,17 @@ void buildAll(const DbfFile& file, const std::vector<IndexRequest>& requests, co
         }
         long c = -1;
         if (!r.forExpression.empty()) {
-            auto [it, newCondition] = conditionIndex.emplace(r.forExpression, conditionTexts.size());
+            auto [it, newCondition] = conditionIndex.emplace(r.forExpression, conditionConjuncts.size());
             if (newCondition) {
-                conditionTexts.push_back(r.forExpression);
-                for (Part& p : parts) {
-                    p.conditions.emplace_back(r.forExpression, fields);
-                    if (p.conditions.back().type() != ValueType::Logical)
-                        throw ExpressionError("Condição de índice não lógica: \"" + excerpt(r.forExpression) + "\"");
+                const Expression condition(r.forExpression, fields);
+                if (condition.type() != ValueType::Logical)
+                    throw ExpressionError("Condição de índice não lógica: \"" + excerpt(r.forExpression) + "\"");
+                std::vector<size_t>& own = conditionConjuncts.emplace_back();
+                for (const std::string& text : condition.conjuncts()) {
+                    auto [j, newConjunct] = conjunctIndex.emplace(text, conjunctIndex.size());
+                    if (newConjunct)
+                        for (Part& p : parts) p.conjuncts.emplace_back(text, fields);
+                    own.push_back(j->second);
                 }
             }
             c = static_cast<long>(it->second);
@@ -206,11 +220,12 @@ void buildAll(const DbfFile& file, const std::vector<IndexRequest>& requests, co
     }
 
     // One pass over the table, in as many parts as there are threads, each read sequentially.
-    std::vector<std::vector<uint8_t>> admitted(conditionTexts.size(), std::vector<uint8_t>(size_t(count) + 1));
+    std::vector<std::vector<uint8_t>> admitted(conditionConjuncts.size(), std::vector<uint8_t>(size_t(count) + 1));
     for (int i = 0; i < kParts; ++i) {
         parts[i].first = uint32_t(uint64_t(count) * i / kParts) + 1;
         parts[i].last = uint32_t(uint64_t(count) * (i + 1) / kParts);
         parts[i].highestField = check.field;
+        parts[i].conditionConjuncts = &conditionConjuncts;
     }
     team.run([&](int i) { parts[i].scan(file, columns, admitted); });
     if (check.field != nullptr) {

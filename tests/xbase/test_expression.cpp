@@ -305,6 +305,23 @@ TEST_F(ExpressionTest, LogicalOperatorsPrecedenceAndCase) {
     for (const auto& c : cases) EXPECT_EQ(logical(c.expr), c.expected) << c.expr;
 }
 
+TEST_F(ExpressionTest, ConjunctsAreTheTopLevelAndChainsOperandsOnly) {
+    using Parts = std::vector<std::string>;
+    struct Case {
+        const char* expr;
+        Parts expected;
+    } cases[] = {
+        {" (STATUS <> 9)  .and.  ( (STATUS = 1) .or. (STATUS = 2) ) ", {"(STATUS <> 9)", "( (STATUS = 1) .or. (STATUS = 2) )"}},
+        {"status <> 9 .And. Descricao = 'DIP' .aNd. !EMPTY(DESCRICAO)", {"status <> 9", "Descricao = 'DIP'", "!EMPTY(DESCRICAO)"}},
+        {".NOT. .F. .AND. 'A .AND. B' $ DESCRICAO", {".NOT. .F.", "'A .AND. B' $ DESCRICAO"}},
+        {".T. .OR. .T. .AND. .F.", {".T. .OR. .T. .AND. .F."}},  // an .OR. on top: one operand
+        {".F. .AND. .T. .OR. .T.", {".F. .AND. .T. .OR. .T."}},
+        {" (STATUS <> 9 .AND. QTD_FRAC > 0) ", {"(STATUS <> 9 .AND. QTD_FRAC > 0)"}},
+        {"DESCRICAO", {"DESCRICAO"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(compile(c.expr).conjuncts(), c.expected) << c.expr;
+}
+
 TEST_F(ExpressionTest, TextResults) {
     struct Case {
         const char* expr;

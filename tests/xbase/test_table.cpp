@@ -102,6 +102,29 @@ TEST_F(TabelaTeste, IndexWithConditionOrdersAndFiltersAndAttachesAgain) {
     EXPECT_EQ(visao(outra), (std::vector<uint32_t>{2, 3, 7, 1, 5, 6, 8}));
 }
 
+TEST_F(TabelaTeste, IndexesBuiltTogetherShareConditionPartsAndKeepEachConditionsMeaning) {
+    const std::string visivel = kVisivel;
+    struct Case {
+        std::string condition;
+        std::vector<uint32_t> records;  // by NR_PRODUTO
+    } cases[] = {
+        {visivel, {2, 3, 7, 1, 5, 6, 8}},
+        {" (PRINCATIVO = 12) .and. " + visivel, {2, 3, 8}},
+        {visivel + " .and. (PRINCATIVO = 12) .or. NR_PRODUTO = 40", {2, 3, 4, 8}},  // .OR. on top
+        {"(PRINCATIVO = 7 .and. STATUS <> 9)", {7, 1, 5}},
+        {".NOT. EMPTY(DESCRICAO) .AND. " + visivel + " .And. 'AMP' $ DESCRICAO", {3, 6}},
+        {"(PRINCATIVO = 12)", {2, 3, 8}},
+    };
+    std::vector<xbase::IndexRequest> pedidos;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        pedidos.push_back({dir.file("c" + std::to_string(i) + ".ntx"), "NR_PRODUTO", cases[i].condition});
+    tabela.writeIndexes(pedidos);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        tabela.setOrder(tabela.indexOpen(pedidos[i].path));
+        EXPECT_EQ(visao(tabela), cases[i].records) << cases[i].condition;
+    }
+}
+
 TEST_F(TabelaTeste, CursorFlagsFollowADataSet) {
     tabela.first();
     EXPECT_TRUE(tabela.bof());
