@@ -1034,6 +1034,7 @@ Expression& Expression::operator=(Expression&&) noexcept = default;
 const std::string& Expression::text() const { return impl_->text; }
 ValueType Expression::type() const { return impl_->root->type; }
 int Expression::width() const { return impl_->root->width; }
+int Expression::decimals() const { return impl_->root->decimals; }
 
 std::vector<std::string> Expression::conjuncts() const {
     const std::string_view text = impl_->text;
@@ -1047,7 +1048,6 @@ std::vector<std::string> Expression::conjuncts() const {
     if (parts.size() < 2) return {trimmed(text)};
     return parts;
 }
-int Expression::decimals() const { return impl_->root->decimals; }
 
 bool Expression::evalLogical(const uint8_t* record, uint32_t recno) { return impl_->root->logical({record, recno}); }
 double Expression::evalNumber(const uint8_t* record, uint32_t recno) { return impl_->root->number({record, recno}); }
