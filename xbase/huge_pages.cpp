@@ -48,7 +48,8 @@ void useHugePageHeap() {
         // A block larger than the heap's free top makes it grow, by the block and the pad; the
         // new top is then advised. Only memory between the block and the break is touched, and
         // only when both are where the heap should be.
-        void* block = std::malloc(size_t(1) << 20);
+        constexpr size_t kBlock = size_t(1) << 20;
+        void* block = std::malloc(kBlock);
         if (block == nullptr) return false;
         const uintptr_t start = reinterpret_cast<uintptr_t>(block);
         const uintptr_t end = reinterpret_cast<uintptr_t>(::sbrk(0));
@@ -57,16 +58,15 @@ void useHugePageHeap() {
             return true;
         }
         adviseHugePages(block, end - start);
-        // The heap below the first whole huge page can only have small ones: the block keeps
-        // that stretch, never written, so that what comes next starts on huge pages.
-        const uintptr_t firstHuge = (start + kHuge - 1) & ~(kHuge - 1);
+        // A huge page can only back a whole 2 MB page nothing was written to before the advice,
+        // and the allocator has written the header of the heap's free top, just past the block.
+        // The block keeps the heap up to the first such page, never written, so that what comes
+        // next starts on huge pages.
         constexpr uintptr_t kChunkHeader = 2 * sizeof(size_t);
-        if (firstHuge - start > 2 * kChunkHeader) {
-            static void* const belowFirstHugePage = std::realloc(block, firstHuge - start - kChunkHeader);
-            (void)belowFirstHugePage;
-        } else {
-            std::free(block);
-        }
+        const uintptr_t firstHuge = (start + kBlock + kChunkHeader + kHuge - 1) & ~(kHuge - 1);
+        // Grown in place, into the free top just past it: nothing is copied.
+        static void* const belowFirstHugePage = std::realloc(block, firstHuge - start - kChunkHeader);
+        (void)belowFirstHugePage;
         return true;
     }();
     (void)done;
