@@ -20,6 +20,7 @@
 #include "data/Texto1252.h"
 #include "xbase/atomic_file.h"
 #include "xbase/file_path.h"
+#include "xbase/huge_pages.h"
 #include "xbase/ntx_reader.h"
 
 TDataModuleZovBalanco* DataModuleZovBalanco = nullptr;
@@ -274,6 +275,8 @@ bool TDataModuleZovBalanco::TabelasOpen() {
         AvancarProgresso(22);
         ApolloTableZovBal->last();
         ApolloTableZovBal->first();
+        // What a build freed served the first order's entries; the rest goes back now.
+        xbase::returnFreeHeap();
         CompletarProgresso();
     } catch (const std::exception& e) {
         finalizarComErro("Erro ao abrir tabelas de dados (TabelasOpen): " + textoDoErro(e));

@@ -73,4 +73,10 @@ void useHugePageHeap() {
 #endif
 }
 
+void returnFreeHeap() {
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
+
 }  // namespace xbase

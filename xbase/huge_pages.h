@@ -17,4 +17,8 @@ void adviseHugePages(void* begin, size_t size);
 // under the address sanitizer, which brings its own.
 void useHugePageHeap();
 
+// Gives the heap's free memory back to the system. The memory an index build frees is worth
+// keeping until what follows it has taken its own: fresh pages would cost it a fault each.
+void returnFreeHeap();
+
 }  // namespace xbase

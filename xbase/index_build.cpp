@@ -1,7 +1,5 @@
 #include "xbase/index_build.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -290,9 +288,6 @@ void buildIndexFiles(const DbfFile& file, const std::vector<IndexRequest>& reque
 void buildIndexFiles(const DbfFile& file, const std::vector<IndexRequest>& requests, const HighestCheck& highest) {
     useHugePageHeap();
     buildAll(file, requests, highest);
-    // The keys took tens of megabytes that the allocator would otherwise keep for later; what
-    // comes next (attaching the indexes) needs none of it.
-    ::malloc_trim(0);
 }
 
 }  // namespace xbase
