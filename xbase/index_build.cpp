@@ -168,6 +168,21 @@ void pad(KeyColumn& column, size_t k, std::vector<Part>& parts, const Expression
     column.keys = std::move(keys);
 }
 
+// One index file, written from its column's keys in `order` (key positions) without copying a key.
+void writeIndex(const IndexRequest& request, const KeyColumn& column, const uint32_t* recnos,
+                const std::vector<uint32_t>& order, NtxScratch& scratch) {
+    NtxBuildInput input;
+    input.keyExpression = request.keyExpression;
+    input.forExpression = request.forExpression;
+    input.keySize = column.keySize;
+    input.keyDecimals = column.keyDecimals;
+    input.keys = column.keys.get();
+    input.recnos = recnos;
+    input.order = order.data();
+    input.count = order.size();
+    buildNtx(request.path, input, scratch);
+}
+
 void buildAll(const DbfFile& file, const std::vector<IndexRequest>& requests, const HighestCheck& check) {
     // Started first, so that the helper is ready by the time the scan begins.
     ThreadTeam team(kParts);
@@ -233,48 +248,36 @@ void buildAll(const DbfFile& file, const std::vector<IndexRequest>& requests, co
                                        : integerValue(file.record(highest.recno), *check.field, highest.recno, file.path()));
     }
 
-    // Then each column padded and sorted, the columns shared out between the threads.
+    // Then each column padded and sorted and its indexes written, the columns shared out between
+    // the threads: a thread that ends a column goes straight on to the next, whatever the other
+    // is doing. Most work first (the widest keys, the most indexes), so that neither thread is
+    // left with a long column at the end.
     std::vector<uint32_t> recnos(count);  // by key position
     for (uint32_t r = 0; r < count; ++r) recnos[r] = r + 1;
-    // Widest keys first, so that neither thread is left with a long sort at the end.
-    std::vector<size_t> widestFirst(columns.size());
-    for (size_t k = 0; k < columns.size(); ++k) widestFirst[k] = k;
-    std::stable_sort(widestFirst.begin(), widestFirst.end(),
-                     [&](size_t a, size_t b) { return columns[a].stride > columns[b].stride; });
+    std::vector<std::vector<size_t>> requestsOf(columns.size());
+    for (size_t i = 0; i < requests.size(); ++i) requestsOf[plan[i].first].push_back(i);
+    auto work = [&](size_t k) { return columns[k].stride * (1 + requestsOf[k].size()); };
+    std::vector<size_t> mostWorkFirst(columns.size());
+    for (size_t k = 0; k < columns.size(); ++k) mostWorkFirst[k] = k;
+    std::stable_sort(mostWorkFirst.begin(), mostWorkFirst.end(), [&](size_t a, size_t b) { return work(a) > work(b); });
     std::atomic<size_t> next{0};
-    team.run([&](int) {
-        for (size_t i = next++; i < columns.size(); i = next++) {
-            const size_t k = widestFirst[i];
-            KeyColumn& c = columns[k];
-            pad(c, k, parts, parts[0].keys[k]);
-            c.sorted = sortKeys(c.keys.get(), recnos.data(), count, c.keySize);
-        }
-    });
-    parts.clear();
-
-    // Then the files, each written from its column's order without copying a key.
-    next = 0;
     team.run([&](int) {
         std::vector<uint32_t> order;
         NtxScratch scratch;
         order.reserve(count);
         scratch.entries.reserve(count);
-        for (size_t i = next++; i < requests.size(); i = next++) {
-            const KeyColumn& k = columns[plan[i].first];
-            const std::vector<uint8_t>* pass = plan[i].second < 0 ? nullptr : &admitted[plan[i].second];
-            order.clear();
-            for (uint32_t position : k.sorted)
-                if (!pass || (*pass)[position + 1]) order.push_back(position);
-            NtxBuildInput input;
-            input.keyExpression = requests[i].keyExpression;
-            input.forExpression = requests[i].forExpression;
-            input.keySize = k.keySize;
-            input.keyDecimals = k.keyDecimals;
-            input.keys = k.keys.get();
-            input.recnos = recnos.data();
-            input.order = order.data();
-            input.count = order.size();
-            buildNtx(requests[i].path, input, scratch);
+        for (size_t i = next++; i < columns.size(); i = next++) {
+            const size_t k = mostWorkFirst[i];
+            KeyColumn& c = columns[k];
+            pad(c, k, parts, parts[0].keys[k]);
+            c.sorted = sortKeys(c.keys.get(), recnos.data(), count, c.keySize);
+            for (size_t r : requestsOf[k]) {
+                const std::vector<uint8_t>* pass = plan[r].second < 0 ? nullptr : &admitted[plan[r].second];
+                order.clear();
+                for (uint32_t position : c.sorted)
+                    if (!pass || (*pass)[position + 1]) order.push_back(position);
+                writeIndex(requests[r], c, recnos.data(), order, scratch);
+            }
         }
     });
 }
