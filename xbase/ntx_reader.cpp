@@ -2,6 +2,7 @@
 
 #include "xbase/byte_order.h"
 #include "xbase/error.h"
+#include "xbase/file_io.h"
 #include "xbase/file_mapping.h"
 #include "xbase/ntx_format.h"
 
@@ -25,38 +26,39 @@ struct NtxReader::Impl {
         throw Error("Índice danificado: " + path + " (" + what + ")");
     }
 
-    std::string expressionAt(uint32_t offset, const char* what) const {
-        const auto* p = reinterpret_cast<const char*>(data + offset);
+    std::string expressionAt(const unsigned char* page, uint32_t offset, const char* what) const {
+        const auto* p = reinterpret_cast<const char*>(page + offset);
         const void* end = std::memchr(p, '\0', ntx::kExpressionSize);
         if (end == nullptr) damaged(std::string(what) + " sem terminador");
         return std::string(p, static_cast<const char*>(end));
     }
 
-    void readHeader() {
+    // `page`: the file's first page, read when the file's size allows a header at all.
+    void readHeader(const unsigned char* page) {
         if (size % ntx::kPageSize != 0) damaged("tamanho não é múltiplo de 1024");
         // Even an empty index has its root page after the header.
         if (size < 2 * ntx::kPageSize) damaged("arquivo curto demais");
         if (size > UINT32_MAX) damaged("arquivo grande demais");
 
         NtxHeader& h = header;
-        h.signature = static_cast<uint16_t>(get16(data));
+        h.signature = static_cast<uint16_t>(get16(page));
         if (h.signature != ntx::kSignature && h.signature != ntx::kSignatureFor && h.signature != 0x0003)
             damaged("assinatura " + std::to_string(h.signature));
-        h.keySize = static_cast<uint16_t>(get16(data + ntx::kOffsetKeySize));
+        h.keySize = static_cast<uint16_t>(get16(page + ntx::kOffsetKeySize));
         if (h.keySize < 1 || h.keySize > ntx::kMaxKeySize) damaged("tamanho de chave " + std::to_string(h.keySize));
-        if (get16(data + ntx::kOffsetItemSize) != h.keySize + 8u) damaged("tamanho de item");
-        h.maxItems = static_cast<uint16_t>(get16(data + ntx::kOffsetMaxItems));
+        if (get16(page + ntx::kOffsetItemSize) != h.keySize + 8u) damaged("tamanho de item");
+        h.maxItems = static_cast<uint16_t>(get16(page + ntx::kOffsetMaxItems));
         if (h.maxItems < 1 || 2u + (h.maxItems + 1u) * (h.keySize + 10u) > ntx::kPageSize)
             damaged("chaves por página " + std::to_string(h.maxItems));
-        h.root = get32(data + ntx::kOffsetRoot);
+        h.root = get32(page + ntx::kOffsetRoot);
         if (h.root == 0 || h.root % ntx::kPageSize != 0 || h.root >= size) damaged("raiz fora do arquivo");
-        h.keyDecimals = static_cast<uint16_t>(get16(data + ntx::kOffsetKeyDecimals));
-        h.unique = data[ntx::kOffsetUnique] != 0;
-        h.descending = data[ntx::kOffsetDescend] != 0;
-        h.keyExpression = expressionAt(ntx::kOffsetKeyExpression, "expressão de chave");
+        h.keyDecimals = static_cast<uint16_t>(get16(page + ntx::kOffsetKeyDecimals));
+        h.unique = page[ntx::kOffsetUnique] != 0;
+        h.descending = page[ntx::kOffsetDescend] != 0;
+        h.keyExpression = expressionAt(page, ntx::kOffsetKeyExpression, "expressão de chave");
         // The FOR text is meaningful only with the flag; older files leave garbage there.
         if (h.signature == ntx::kSignatureFor)
-            h.forExpression = expressionAt(ntx::kOffsetForExpression, "condição FOR");
+            h.forExpression = expressionAt(page, ntx::kOffsetForExpression, "condição FOR");
     }
 };
 
@@ -77,16 +79,22 @@ NtxReader::NtxReader(const std::string& path) : impl_(new Impl) {
             throw Error("Não é um arquivo de índice: " + path);
         }
         impl_->size = static_cast<size_t>(st.st_size);
+        // The header is read, not taken from the mapping: a first touch of a mapped file maps a
+        // whole piece of its cached pages, and attaching an index should cost neither that fault
+        // nor those pages.
+        unsigned char header[ntx::kPageSize];
         if (impl_->size >= 2 * ntx::kPageSize && impl_->size % ntx::kPageSize == 0) {
-            const bool mapped = impl_->mapping.map(fd, impl_->size);
+            const bool read = readAllAt(fd, header, sizeof header, 0);
+            const bool mapped = read && impl_->mapping.map(fd, impl_->size);
             const int err = errno;
             ::close(fd);
+            if (!read) impl_->damaged("cabeçalho ilegível");
             if (!mapped) throw Error("Não foi possível abrir o índice " + path + ": " + std::strerror(err));
             impl_->data = impl_->mapping.data();
         } else {
             ::close(fd);
         }
-        impl_->readHeader();
+        impl_->readHeader(header);
     } catch (...) {
         delete impl_;
         throw;
