@@ -69,9 +69,11 @@ private:
                 // Large groups of equal keys are common (makers, forms); spot them in one pass
                 // instead of reloading them 8 bytes at a time.
                 if (depth >= keySize_ || allKeysEqual(a, n, depth)) {
-                    std::sort(a, a + n, [](const SortItem& x, const SortItem& y) {
+                    auto byRecno = [](const SortItem& x, const SortItem& y) {
                         return x.recno != y.recno ? x.recno < y.recno : x.index < y.index;
-                    });
+                    };
+                    // The distribution passes keep the input's order, usually the records' own.
+                    if (!std::is_sorted(a, a + n, byRecno)) std::sort(a, a + n, byRecno);
                     return;
                 }
                 for (size_t k = 0; k < n; ++k) {
