@@ -10,6 +10,7 @@
 #include "xbase/expression.h"
 #include "xbase/huge_pages.h"
 #include "xbase/ntx_builder.h"
+#include "xbase/ntx_key_sorter.h"
 #include "xbase/ntx_format.h"
 #include "xbase/ntx_reader.h"
 #include "xbase/number_text.h"
@@ -168,6 +169,26 @@ void pad(KeyColumn& column, size_t k, std::vector<Part>& parts, const Expression
     column.keys = std::move(keys);
 }
 
+// Whether `column`'s keys went straight into their slots in every part: padding leaves them there.
+bool keptInSlots(const KeyColumn& column, size_t k, const std::vector<Part>& parts) {
+    if (column.stride == 0) return false;
+    for (const Part& p : parts)
+        if (!p.values[k].inSlots()) return false;
+    return true;
+}
+
+// Whether every key of `whole` is a prefix of one width followed by `tail`'s key of the same
+// record. Both kept in their slots; the first record tells most pairs apart.
+bool prefixThenKeysOf(const KeyColumn& whole, const KeyColumn& tail, uint32_t count) {
+    if (count == 0 || whole.stride <= tail.stride) return false;
+    const size_t width = whole.stride - tail.stride;
+    for (uint32_t r = 0; r < count; ++r)
+        if (std::memcmp(whole.keys.get() + size_t(r) * whole.stride + width, tail.keys.get() + size_t(r) * tail.stride,
+                        tail.stride) != 0)
+            return false;
+    return true;
+}
+
 // One index file, written from its column's keys in `order` (key positions) without copying a key.
 void writeIndex(const IndexRequest& request, const KeyColumn& column, const uint32_t* recnos,
                 const std::vector<uint32_t>& order, NtxScratch& scratch) {
@@ -248,6 +269,22 @@ void buildAll(const DbfFile& file, const std::vector<IndexRequest>& requests, co
                                        : integerValue(file.record(highest.recno), *check.field, highest.recno, file.path()));
     }
 
+    // A key that is a prefix of one width followed by another's key, record by record (the order
+    // by table and type: two digits, then the description's key), is sorted from that key's order
+    // by its prefix alone, by the thread that sorted the other, right after it.
+    std::vector<long> sortedAfter(columns.size(), -1);  // -1: sorted on its own
+    std::vector<bool> base(columns.size(), false);
+    for (size_t b = 0; b < columns.size(); ++b) {
+        if (base[b] || !keptInSlots(columns[b], b, parts)) continue;
+        for (size_t a = 0; a < columns.size() && sortedAfter[b] < 0; ++a) {
+            if (a == b || sortedAfter[a] >= 0 || !keptInSlots(columns[a], a, parts)) continue;
+            if (prefixThenKeysOf(columns[b], columns[a], count)) {
+                sortedAfter[b] = static_cast<long>(a);
+                base[a] = true;
+            }
+        }
+    }
+
     // Then each column padded and sorted and its indexes written, the columns shared out between
     // the threads: a thread that ends a column goes straight on to the next, whatever the other
     // is doing. Most work first (the widest keys, the most indexes), so that neither thread is
@@ -256,27 +293,40 @@ void buildAll(const DbfFile& file, const std::vector<IndexRequest>& requests, co
     for (uint32_t r = 0; r < count; ++r) recnos[r] = r + 1;
     std::vector<std::vector<size_t>> requestsOf(columns.size());
     for (size_t i = 0; i < requests.size(); ++i) requestsOf[plan[i].first].push_back(i);
-    auto work = [&](size_t k) { return columns[k].stride * (1 + requestsOf[k].size()); };
-    std::vector<size_t> mostWorkFirst(columns.size());
-    for (size_t k = 0; k < columns.size(); ++k) mostWorkFirst[k] = k;
-    std::stable_sort(mostWorkFirst.begin(), mostWorkFirst.end(), [&](size_t a, size_t b) { return work(a) > work(b); });
+    std::vector<size_t> work(columns.size(), 0), tasks;
+    for (size_t k = 0; k < columns.size(); ++k) {
+        const long a = sortedAfter[k];
+        if (a < 0) tasks.push_back(k);
+        work[a < 0 ? k : size_t(a)] += columns[k].stride * (requestsOf[k].size() + (a < 0 ? 1 : 0));
+    }
+    std::stable_sort(tasks.begin(), tasks.end(), [&](size_t a, size_t b) { return work[a] > work[b]; });
     std::atomic<size_t> next{0};
     team.run([&](int) {
         std::vector<uint32_t> order;
         NtxScratch scratch;
         order.reserve(count);
         scratch.entries.reserve(count);
-        for (size_t i = next++; i < columns.size(); i = next++) {
-            const size_t k = mostWorkFirst[i];
-            KeyColumn& c = columns[k];
-            pad(c, k, parts, parts[0].keys[k]);
-            c.sorted = sortKeys(c.keys.get(), recnos.data(), count, c.keySize);
+        auto writeAll = [&](const KeyColumn& c, size_t k) {
             for (size_t r : requestsOf[k]) {
                 const std::vector<uint8_t>* pass = plan[r].second < 0 ? nullptr : &admitted[plan[r].second];
                 order.clear();
                 for (uint32_t position : c.sorted)
                     if (!pass || (*pass)[position + 1]) order.push_back(position);
                 writeIndex(requests[r], c, recnos.data(), order, scratch);
+            }
+        };
+        for (size_t i = next++; i < tasks.size(); i = next++) {
+            const size_t k = tasks[i];
+            KeyColumn& c = columns[k];
+            pad(c, k, parts, parts[0].keys[k]);
+            c.sorted = sortKeys(c.keys.get(), recnos.data(), count, c.keySize);
+            writeAll(c, k);
+            for (size_t b = 0; b < columns.size(); ++b) {
+                if (sortedAfter[b] != static_cast<long>(k)) continue;
+                KeyColumn& d = columns[b];
+                pad(d, b, parts, parts[0].keys[b]);
+                d.sorted = sortByPrefix(c.sorted, d.keys.get(), d.keySize, d.stride - c.stride);
+                writeAll(d, b);
             }
         }
     });

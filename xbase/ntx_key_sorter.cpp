@@ -140,4 +140,20 @@ std::vector<SortItem> sortedEntries(const char* keys, const uint32_t* recnos, si
     return items;
 }
 
+std::vector<uint32_t> sortByPrefix(const std::vector<uint32_t>& order, const char* keys, size_t keySize,
+                                   size_t prefixWidth) {
+    std::vector<uint32_t> sorted = order;
+    std::vector<uint32_t> spare(order.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(keys);
+    // Least significant byte first: each pass is stable, so the earlier ones decide among equals.
+    for (size_t b = prefixWidth; b-- > 0;) {
+        size_t start[257] = {};
+        for (uint32_t position : sorted) ++start[bytes[size_t(position) * keySize + b] + 1];
+        for (int d = 0; d < 256; ++d) start[d + 1] += start[d];
+        for (uint32_t position : sorted) spare[start[bytes[size_t(position) * keySize + b]]++] = position;
+        sorted.swap(spare);
+    }
+    return sorted;
+}
+
 }  // namespace xbase

@@ -17,4 +17,10 @@ struct SortItem {
 // then record number, then position in the input.
 std::vector<SortItem> sortedEntries(const char* keys, const uint32_t* recnos, size_t count, uint16_t keySize);
 
+// Key positions in `order`, stably sorted by the first prefixWidth bytes of their keys (keySize
+// bytes each, back to back). When every key is such a prefix followed by the key `order` was
+// sorted by, this is the order of the whole keys, at the cost of a pass per prefix byte.
+std::vector<uint32_t> sortByPrefix(const std::vector<uint32_t>& order, const char* keys, size_t keySize,
+                                   size_t prefixWidth);
+
 }  // namespace xbase

@@ -125,6 +125,27 @@ TEST_F(TabelaTeste, IndexesBuiltTogetherShareConditionPartsAndKeepEachConditions
     }
 }
 
+TEST_F(TabelaTeste, KeysBuiltTogetherThatStartWithAnotherKeyOrderAsBuiltAlone) {
+    // The second and third keys are a prefix followed by the first key on every record; the last
+    // one is too, except on record 8, whose description is in lower case.
+    const std::string chaves[] = {"DESCRICAO + APRESENT", "STR(STATUS, 1, 0) + DESCRICAO + APRESENT",
+                                  "STR(PRINCATIVO, 2, 0) + DESCRICAO + APRESENT",
+                                  "STR(STATUS, 1, 0) + UPPER(DESCRICAO) + APRESENT"};
+    std::vector<xbase::IndexRequest> juntos;
+    for (size_t i = 0; i < std::size(chaves); ++i) juntos.push_back({dir.file("j" + std::to_string(i) + ".ntx"), chaves[i], ""});
+    tabela.writeIndexes(juntos);
+    std::vector<std::vector<uint32_t>> visoes;
+    for (size_t i = 0; i < std::size(chaves); ++i) {
+        tabela.setOrder(tabela.indexOpen(juntos[i].path));
+        visoes.push_back(visao(tabela));
+        tabela.setOrder(tabela.index({dir.file("s" + std::to_string(i) + ".ntx"), chaves[i], ""}));
+        EXPECT_EQ(visoes[i], visao(tabela)) << chaves[i];
+    }
+    // Two prefix bytes, the first deciding; equal keys in record order.
+    EXPECT_EQ(visoes[2], (std::vector<uint32_t>{6, 5, 7, 1, 4, 2, 3, 8}));
+    EXPECT_EQ(visoes[3], (std::vector<uint32_t>{5, 2, 3, 6, 8, 7, 1, 4}));
+}
+
 TEST_F(TabelaTeste, CursorFlagsFollowADataSet) {
     tabela.first();
     EXPECT_TRUE(tabela.bof());
