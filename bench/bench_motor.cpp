@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     std::printf("%-52s %10.3f ms\n", "uma leitura sequencial da tabela (a régua)", msLeitura);
 
     relatar("construir os 23 índices", medianaMs(repeticoes, [&] { xbase::Table t(tabelaProdutos.string()); t.indexMany(lista); }), "< 750 ms");
+    xbase::returnFreeHeap();  // what the builds freed goes back, as the program's start-up gives it back
     relatar("anexar os 23 índices", medianaMs(repeticoes, [&] {
                 xbase::Table t(tabelaProdutos.string());
                 for (const auto& p : lista) t.indexOpen(p.path);

@@ -276,7 +276,7 @@ bool TDataModuleZovBalanco::TabelasOpen() {
         ApolloTableZovBal->last();
         ApolloTableZovBal->first();
         // What a build freed served the first order's entries; the rest goes back now.
-        xbase::returnFreeHeap();
+        if (!pedidos.empty()) xbase::returnFreeHeap();
         CompletarProgresso();
     } catch (const std::exception& e) {
         finalizarComErro("Erro ao abrir tabelas de dados (TabelasOpen): " + textoDoErro(e));
