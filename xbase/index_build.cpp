@@ -189,6 +189,27 @@ bool prefixThenKeysOf(const KeyColumn& whole, const KeyColumn& tail, uint32_t co
     return true;
 }
 
+// Per column, the column whose order it is sorted from (-1: sorted on its own): a key that is a
+// prefix of one width followed by another's key, record by record (the order by table and type:
+// two digits, then the description's key), needs only a pass per prefix byte over that order.
+// A column sorted from another is not itself a base.
+std::vector<long> sortedFromOthers(const std::vector<KeyColumn>& columns, const std::vector<Part>& parts,
+                                   uint32_t count) {
+    std::vector<long> sortedAfter(columns.size(), -1);
+    std::vector<bool> base(columns.size(), false);
+    for (size_t b = 0; b < columns.size(); ++b) {
+        if (base[b] || !keptInSlots(columns[b], b, parts)) continue;
+        for (size_t a = 0; a < columns.size() && sortedAfter[b] < 0; ++a) {
+            if (a == b || sortedAfter[a] >= 0 || !keptInSlots(columns[a], a, parts)) continue;
+            if (prefixThenKeysOf(columns[b], columns[a], count)) {
+                sortedAfter[b] = static_cast<long>(a);
+                base[a] = true;
+            }
+        }
+    }
+    return sortedAfter;
+}
+
 // One index file, written from its column's keys in `order` (key positions) without copying a key.
 void writeIndex(const IndexRequest& request, const KeyColumn& column, const uint32_t* recnos,
                 const std::vector<uint32_t>& order, NtxScratch& scratch) {
@@ -269,21 +290,9 @@ void buildAll(const DbfFile& file, const std::vector<IndexRequest>& requests, co
                                        : integerValue(file.record(highest.recno), *check.field, highest.recno, file.path()));
     }
 
-    // A key that is a prefix of one width followed by another's key, record by record (the order
-    // by table and type: two digits, then the description's key), is sorted from that key's order
-    // by its prefix alone, by the thread that sorted the other, right after it.
-    std::vector<long> sortedAfter(columns.size(), -1);  // -1: sorted on its own
-    std::vector<bool> base(columns.size(), false);
-    for (size_t b = 0; b < columns.size(); ++b) {
-        if (base[b] || !keptInSlots(columns[b], b, parts)) continue;
-        for (size_t a = 0; a < columns.size() && sortedAfter[b] < 0; ++a) {
-            if (a == b || sortedAfter[a] >= 0 || !keptInSlots(columns[a], a, parts)) continue;
-            if (prefixThenKeysOf(columns[b], columns[a], count)) {
-                sortedAfter[b] = static_cast<long>(a);
-                base[a] = true;
-            }
-        }
-    }
+    // A key that is a prefix followed by another's key is sorted by the thread that sorted the
+    // other, right after it.
+    const std::vector<long> sortedAfter = sortedFromOthers(columns, parts, count);
 
     // Then each column padded and sorted and its indexes written, the columns shared out between
     // the threads: a thread that ends a column goes straight on to the next, whatever the other
