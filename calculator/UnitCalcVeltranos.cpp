@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <cmath>
 #include <stdexcept>
 
 #include "calculator/ModeloReceita.h"
@@ -21,6 +22,7 @@
 #include "data/ServicoMensagens.h"
 #include "data/Texto1252.h"
 #include "data/UnitDMZovBalanco.h"
+#include "ui/AjusteFonte.h"
 #include "ui/DialogoModal.h"
 #include "ui/Estilo.h"
 #include "ui/Paleta.h"
@@ -111,6 +113,7 @@ void TFormCalculaReceita::montar() {
     DBGridCP->horizontalHeader()->setSectionsClickable(true);
     DBGridCP->horizontalHeader()->setStretchLastSection(true);
     DBGridCP->setMinimumSize(980, 200);
+    DBGridCP->setItemDelegate(new DelegadoTextoInteiro(DBGridCP));
     const int larguras[] = {215, 125, 85, 100, 45, 80, 55, 80, 80, 110};
     for (int i = 0; i < 10; ++i) DBGridCP->setColumnWidth(i, larguras[i]);
     tituloGrade->setBuddy(DBGridCP);
@@ -225,6 +228,9 @@ void TFormCalculaReceita::montar() {
         e->setAlignment(Qt::AlignRight);
         negrito(e);
     }
+    for (QLineEdit* e : {DBEditPrecoFab, DBEditPrecoPmc, DBEditPrecoUnit, DBEditQtde, DBEditSubTotal, DBEditDesconto,
+                         DBEditDescValor, DBEditTotal, DBEditTotalSubTotal, DBEditDescontoFinal, DBEditTotalFinal})
+        mostrarTextoInteiro(e);
     DBEditTotalSubTotal->setReadOnly(true);
     DBEditTotalFinal->setReadOnly(true);
     DBEditDescontoFinal->installEventFilter(this);
@@ -441,15 +447,13 @@ namespace {
 
 // A field's text as a value: blank is empty, money may carry thousands points; false when it is
 // not a number.
-bool interpretar(QString texto, bool comoMoeda, Valor& destino) {
-    texto = texto.trimmed();
-    if (texto.isEmpty()) {
+bool interpretar(const QString& texto, bool comoMoeda, Valor& destino) {
+    if (texto.trimmed().isEmpty()) {
         destino.reset();
         return true;
     }
-    if (comoMoeda) texto.remove(QLatin1Char('.'));
     try {
-        destino = lerNumero(texto);
+        destino = comoMoeda ? lerValorDigitado(texto) : lerNumero(texto);
         return true;
     } catch (const std::runtime_error&) {
         return false;
@@ -459,21 +463,43 @@ bool interpretar(QString texto, bool comoMoeda, Valor& destino) {
 }  // namespace
 
 bool TFormCalculaReceita::lerCampo(QLineEdit* campo, Valor& destino, bool comoMoeda) {
-    if (interpretar(campo->text(), comoMoeda, destino)) return true;
+    const Valor anterior = destino;
+    const bool numero = interpretar(campo->text(), comoMoeda, destino);
+    if (numero && calculoFinito(campo == DBEditDescontoFinal ? destino.value_or(0) : descontoFinalGravado()))
+        return true;
+    destino = anterior;
     const QLabel* rotulo = nullptr;
     for (const QLabel* l : findChildren<QLabel*>())
         if (l->buddy() == campo) rotulo = l;
     const QString digitado = campo->text();
+    const QString nomeCampo = rotulo ? rotulo->text() : campo->objectName();
     // The field goes back to the value it had before the message takes the focus.
     campo->setText(comoMoeda ? moeda(destino) : geral(destino));
-    mensagens().mensagem(QStringLiteral("\"%1\" não é um número válido para %2.\n\rDigite um número, por exemplo "
-                                        "12,50.")
-                             .arg(digitado, rotulo ? rotulo->text() : campo->objectName()));
+    mensagens().mensagem(numero ? QStringLiteral("\"%1\" é grande demais para %2: o cálculo não teria resultado.")
+                                      .arg(digitado, nomeCampo)
+                                : QStringLiteral("\"%1\" não é um número válido para %2.\n\rDigite um número, por "
+                                                 "exemplo 12,50.")
+                                      .arg(digitado, nomeCampo));
     campo->setFocus();
     campo->selectAll();
     // The box gave the focus back without selecting: what is typed next replaces the value.
     QTimer::singleShot(0, campo, [campo] { campo->selectAll(); });
     return false;
+}
+
+double TFormCalculaReceita::descontoFinalGravado() const {
+    return ClientDataSetCPT.linhas() == 0 ? 0 : ClientDataSetCPT.valor(0, QStringLiteral("DESCONTO")).toDouble();
+}
+
+bool TFormCalculaReceita::calculoFinito(double descontoFinal) const {
+    ItemReceita item = item_;
+    ::CalcularItem(item);
+    double soma = item.TOTAL.value_or(0);
+    for (int i = 0; i < ClientDataSetCP.linhas(); ++i)
+        if (i != ClientDataSetCP.cursor()) soma += ClientDataSetCP.valor(i, QStringLiteral("TOTAL")).toDouble();
+    for (const Valor* v : valoresItem(item))
+        if (v->has_value() && !std::isfinite(**v)) return false;
+    return std::isfinite(soma) && std::isfinite(totalFinal(soma, descontoFinal));
 }
 
 bool TFormCalculaReceita::lerCamposDigitados() {
@@ -490,7 +516,7 @@ void TFormCalculaReceita::sairDoCampo(QLineEdit* campo) {
 }
 
 bool TFormCalculaReceita::gravarDescontoFinal() {
-    Valor desconto = ClientDataSetCPT.valor(0, QStringLiteral("DESCONTO")).toDouble();
+    Valor desconto = descontoFinalGravado();
     if (!lerCampo(DBEditDescontoFinal, desconto, true)) return false;
     ClientDataSetCPT.alterar(0, QStringLiteral("DESCONTO"), arredondarCentavos(desconto.value_or(0)));
     CalcularTotalizacao();

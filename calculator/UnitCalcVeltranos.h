@@ -100,7 +100,12 @@ private:
     void montar();
     bool teclaDaJanela(int tecla, Qt::KeyboardModifiers modificadores);
     void sairDoCampo(QLineEdit* campo);
+    // Reads a typed field into `destino`; a text that is not a number, or whose value would take the
+    // row or the totals past what a double holds, is refused with a message and changes nothing.
     bool lerCampo(QLineEdit* campo, Valor& destino, bool moeda);
+    // Whether the current row as typed, the other rows and `descontoFinal` give finite totals.
+    bool calculoFinito(double descontoFinal) const;
+    double descontoFinalGravado() const;
     bool lerCamposDigitados();
     bool gravarDescontoFinal();
     void entrarEmEdicao();

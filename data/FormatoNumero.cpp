@@ -1,5 +1,6 @@
 #include "data/FormatoNumero.h"
 
+#include <QRegularExpression>
 #include <cmath>
 #include <charconv>
 #include <stdexcept>
@@ -7,6 +8,14 @@
 #include <string_view>
 
 #include "xbase/number_text.h"
+
+namespace {
+
+[[noreturn]] void naoNumerico(const QString& texto) {
+    throw std::runtime_error("'" + texto.toStdString() + "' não é um valor numérico válido");
+}
+
+}  // namespace
 
 double lerNumero(const QString& texto) {
     const QString t = texto.trimmed();
@@ -22,11 +31,21 @@ double lerNumero(const QString& texto) {
         digitos += decimais;
         decimaisFaltando = decimais == 0;
     }
-    if (digitos == 0 || decimaisFaltando || i != t.size())
-        throw std::runtime_error("'" + texto.toStdString() + "' não é um valor numérico válido");
+    if (digitos == 0 || decimaisFaltando || i != t.size()) naoNumerico(texto);
     QString comPonto = t;
     comPonto.replace(',', '.');
-    return comPonto.toDouble();
+    const double valor = comPonto.toDouble();
+    // Past about 308 digits the text reads as infinity, which no amount can be.
+    if (!std::isfinite(valor)) naoNumerico(texto);
+    return valor;
+}
+
+double lerValorDigitado(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (!t.contains(QLatin1Char('.'))) return lerNumero(t);
+    static const QRegularExpression kMilhares(QStringLiteral("^[+-]?[0-9]{1,3}(\\.[0-9]{3})+(,[0-9]+)?$"));
+    if (!kMilhares.match(t).hasMatch()) naoNumerico(texto);
+    return lerNumero(QString(t).remove(QLatin1Char('.')));
 }
 
 QString formatarMoeda(double valor) {

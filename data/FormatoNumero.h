@@ -4,8 +4,13 @@
 // Numbers as the catalogue and the screen write them: a comma before the decimals.
 
 // Reads "12,34", "-0,5" or "338" (blanks around are allowed); throws std::runtime_error naming
-// the text when it is not a number.
+// the text when it is not a number or too large for a double.
 double lerNumero(const QString& texto);
+
+// An amount as a person types it: lerNumero's forms, and points between whole groups of three
+// digits ("1.234,56", "1.234"). A point in any other place ("12.50", "1.2.3") is refused as
+// lerNumero refuses it, since it would read as a decimal point.
+double lerValorDigitado(const QString& texto);
 
 // "#,##0.00": a point between thousands, a comma before two decimals, rounded half away from zero
 // on the value's decimal form (2,675 gives 2,68), never "-0,00". Shared by every price on screen

@@ -46,11 +46,16 @@ struct Celula {
     double esquerda, topo, largura;
     int pontos;
     Alinhamento alinhamento;
+    bool inteira = false;  // an amount or a code: shown whole, never cut
 };
 
 void celulas(FolhaRelatorio& folha, double y, std::initializer_list<std::pair<Celula, QString>> itens) {
-    for (const auto& [c, texto] : itens)
-        folha.celula(kX + c.esquerda, y + c.topo, c.largura, courier(c.pontos), c.alinhamento, texto);
+    for (const auto& [c, texto] : itens) {
+        if (c.inteira)
+            folha.celulaInteira(kX + c.esquerda, y + c.topo, c.largura, courier(c.pontos), c.alinhamento, texto);
+        else
+            folha.celula(kX + c.esquerda, y + c.topo, c.largura, courier(c.pontos), c.alinhamento, texto);
+    }
 }
 
 void centrado(FolhaRelatorio& folha, double y, const QString& texto, int pontos = 12) {
@@ -110,17 +115,17 @@ void desenharDetalhe(FolhaRelatorio& folha, double y, const LinhaRelatorio& l) {
                 {{45.8, 14.6, 20.1, 12, A::Centro}, l.edicaoInclusao},
                 {{75.4, 14.6, 20.1, 12, A::Centro}, l.edicaoAlteracao},
                 {{109.5, 14.6, 26.7, 12, A::Centro}, l.status},
-                {{1.3, 19.8, 16.1, 12, A::Centro}, l.codigo},
-                {{22.5, 19.8, 37.3, 12, A::Centro}, l.codigoBarras},
-                {{97.4, 19.8, 41.0, 14, A::Direita}, l.precoCusto},
-                {{148.2, 19.8, 41.0, 14, A::Direita}, l.precoVenda},
+                {{1.3, 19.8, 16.1, 12, A::Centro, true}, l.codigo},
+                {{22.5, 19.8, 37.3, 12, A::Centro, true}, l.codigoBarras},
+                {{97.4, 19.8, 41.0, 14, A::Direita, true}, l.precoCusto},
+                {{148.2, 19.8, 41.0, 14, A::Direita, true}, l.precoVenda},
             });
     if (!l.temFracao()) return;
     celulas(folha, y + faixas::kDetalhe,
             {
-                {{46.6, 0.3, 48.9, 12, A::Direita}, l.fracao},
-                {{97.4, 0.3, 41.0, 14, A::Direita}, l.precoCustoFracao},
-                {{148.2, 0.3, 41.0, 14, A::Direita}, l.precoVendaFracao},
+                {{46.6, 0.3, 48.9, 12, A::Direita, true}, l.fracao},
+                {{97.4, 0.3, 41.0, 14, A::Direita, true}, l.precoCustoFracao},
+                {{148.2, 0.3, 41.0, 14, A::Direita, true}, l.precoVendaFracao},
             });
 }
 

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QGlyphRun>
 #include <QPainter>
+#include <algorithm>
 
 FolhaRelatorio::FolhaRelatorio(QPainter& pintor, double pontosPorMm) : pintor_(pintor), k_(pontosPorMm) {
     pintor_.setPen(Qt::black);
@@ -50,9 +51,28 @@ void FolhaRelatorio::celula(double x, double y, double largura, const QFont& fon
             t.remove(0, 1);
         if (alinhamento == Alinhamento::Centro) doFim = !doFim;
     }
-    const double sobra = (limite - g.largura) / k_;
+    alinhar(x, y, largura, alinhamento, f, g);
+}
+
+void FolhaRelatorio::celulaInteira(double x, double y, double largura, const QFont& fonte, Alinhamento alinhamento,
+                                   const QString& texto) {
+    const QRawFont& f = fonteBruta(fonte);
+    const double limite = largura * k_;
+    Glifos g = glifos(f, texto);
+    if (g.largura <= limite) return alinhar(x, y, largura, alinhamento, f, g);
+    // Advances scale with the size, so the size that fills the cell exactly is a proportion; the
+    // text keeps the baseline of the full size, on the line of the cells beside it.
+    QRawFont menor = f;
+    menor.setPixelSize(f.pixelSize() * limite / g.largura);
+    g = glifos(menor, texto);
+    alinhar(x, y + (f.ascent() - menor.ascent()) / k_, largura, alinhamento, menor, g);
+}
+
+void FolhaRelatorio::alinhar(double x, double y, double largura, Alinhamento alinhamento, const QRawFont& fonte,
+                             const Glifos& g) {
+    const double sobra = std::max(0.0, largura - g.largura / k_);
     const double desvio = alinhamento == Alinhamento::Esquerda ? 0 : alinhamento == Alinhamento::Centro ? sobra / 2 : sobra;
-    escrever(x + desvio, y, f, g);
+    escrever(x + desvio, y, fonte, g);
 }
 
 void FolhaRelatorio::texto(double x, double y, const QFont& fonte, Alinhamento alinhamento, const QString& texto,

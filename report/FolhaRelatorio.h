@@ -19,6 +19,10 @@ public:
     // A cell of fixed width: text longer than the cell loses the characters that would pass its
     // edges (the end when aligned left, the start when aligned right, both when centred).
     void celula(double x, double y, double largura, const QFont& fonte, Alinhamento alinhamento, const QString& texto);
+    // The same for an amount or a code, which must never lose a digit: a text longer than the cell
+    // is drawn whole in a smaller size of the font, just as wide as the cell.
+    void celulaInteira(double x, double y, double largura, const QFont& fonte, Alinhamento alinhamento,
+                       const QString& texto);
     // A text as wide as itself, from x (Esquerda), centred on x (Centro) or ending at x (Direita).
     void texto(double x, double y, const QFont& fonte, Alinhamento alinhamento, const QString& texto,
                const QColor& cor);
@@ -36,6 +40,8 @@ private:
     const QRawFont& fonteBruta(const QFont& fonte);
     Glifos glifos(const QRawFont& fonte, const QString& texto) const;
     void escrever(double xMm, double yMm, const QRawFont& fonte, const Glifos& g);
+    // Writes `g` within a cell `largura` mm wide, by the alignment.
+    void alinhar(double x, double y, double largura, Alinhamento alinhamento, const QRawFont& fonte, const Glifos& g);
 
     QPainter& pintor_;
     double k_;

@@ -1,10 +1,10 @@
 #include "report/UnitRelInventario.h"
 
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <stdexcept>
 
 #include "data/IdentificacaoEmpresa.h"
@@ -138,12 +138,20 @@ void TFormRelInventario::desenharPaginas(QPagedPaintDevice& dispositivo, int de,
 }
 
 void TFormRelInventario::gerarPdf(const QString& arquivo) {
+    // Written beside the file and renamed over it only when whole, so that a full disk or a
+    // failed page leaves the old file as it was.
+    QSaveFile destino(arquivo);
+    if (!destino.open(QIODevice::WriteOnly))
+        throw std::runtime_error("Não foi possível criar o arquivo " + arquivo.toStdString() + ": " +
+                                 destino.errorString().toStdString());
     {
-        QPdfWriter pdf(arquivo);
+        QPdfWriter pdf(&destino);
         pdf.setCreator(QStringLiteral("eZovPrecos"));
         pdf.setTitle(QStringLiteral("GUIA DE PREÇOS DE MEDICAMENTOS"));
         desenharPaginas(pdf, 0, paginas() - 1);
     }
-    if (QFileInfo(arquivo).size() == 0)
-        throw std::runtime_error("Não foi possível gravar o arquivo " + arquivo.toStdString());
+    // The last buffered bytes are written by flush(); a failure there is not seen by commit().
+    if (!destino.flush() || !destino.commit())
+        throw std::runtime_error("Não foi possível gravar o arquivo " + arquivo.toStdString() + ": " +
+                                 destino.errorString().toStdString());
 }

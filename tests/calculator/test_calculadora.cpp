@@ -14,6 +14,7 @@
 
 #include "calculator/CalculoReceita.h"
 #include "calculator/UnitCalcVeltranos.h"
+#include "data/FormatoNumero.h"
 #include "data/Crypt.h"
 #include "data/Texto1252.h"
 #include "pricing/FrameDetalheProduto.h"
@@ -23,6 +24,7 @@
 #include "tests/support/ProgramaIniciado.h"
 #include "tests/support/RoteirosDialogo.h"
 #include "tests/support/Teclado.h"
+#include "ui/AjusteFonte.h"
 #include "xbase/dbf_writer.h"
 #include "xbase/file_path.h"
 #include "xbase/table.h"
@@ -415,6 +417,101 @@ TEST_F(Calculadora, ANonNumericEntryIsRefusedAndChangesNothing) {
     tecla(Qt::Key_F5);
 }
 
+TEST_F(Calculadora, APointOrANumberPastADoubleIsRefusedNotMisread) {
+    selecionar(kLiberado);
+    const QString muitoGrande = "1" + QString(400, '0'), grande = "1" + QString(200, '0');
+    RoteiroDialogo roteiro([&](QDialog& d) {
+        TFormCalculaReceita& f = form(d);
+        const struct {
+            QLineEdit* campo;
+            QString digitado;
+            const char* mensagem;  // nullptr: taken
+            const char* mostrado;
+        } casos[] = {
+            {f.DBEditPrecoUnit, "12.50", "\"12.50\" não é um número válido para Preço Unitário", "0,00"},
+            {f.DBEditPrecoUnit, "1.2.3", "\"1.2.3\" não é um número válido", "0,00"},
+            {f.DBEditPrecoUnit, "1.234,56", nullptr, "1.234,56"},
+            {f.DBEditQtde, muitoGrande, "não é um número válido para Qtde", "1"},
+            {f.DBEditDesconto, muitoGrande, "não é um número válido para Desconto (%)", "0"},
+            {f.DBEditPrecoUnit, grande, nullptr, nullptr},
+            // A finite price times a finite quantity past what a double holds.
+            {f.DBEditQtde, grande, "é grande demais para Qtde", "1"},
+            {f.DBEditPrecoUnit, "12,50", nullptr, "12,50"},
+            {f.DBEditDescontoFinal, "1.41", "\"1.41\" não é um número válido para Desconto Final (R$)", "0,00"},
+        };
+        teclaNa(d, Qt::Key_F2);
+        for (const auto& c : casos) {
+            SCOPED_TRACE((c.campo->objectName() + " " + c.digitado.left(20)).toStdString());
+            capturadas.registro.clear();
+            c.campo->setFocus();
+            digitar(d, c.digitado);
+            teclaNa(d, Qt::Key_Tab);
+            if (c.mensagem) {
+                ASSERT_EQ(capturadas.textos().size(), 1) << registro().toStdString();
+                EXPECT_TRUE(capturadas.textos()[0].contains(QString::fromUtf8(c.mensagem))) << registro().toStdString();
+                EXPECT_EQ(QApplication::focusWidget(), c.campo);
+            } else {
+                EXPECT_TRUE(capturadas.textos().isEmpty()) << registro().toStdString();
+            }
+            if (c.mostrado) {
+                EXPECT_EQ(c.campo->text(), c.mostrado);
+            }
+        }
+        f.BitBtnAtualizar->click();
+        EXPECT_EQ(linhaGrade(f, 0).mid(1), QStringList({"12,50", "1", "12,50", "0", "12,50"}));
+        EXPECT_EQ(totais(f), QStringList({"12,50", "0,00", "12,50"}));
+        teclaNa(d, Qt::Key_F5);
+    });
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(roteiro.aberturas, 1);
+}
+
+// A left edge that maps to the text's first position: nothing of it scrolled out of sight.
+bool mostraTudo(QLineEdit* campo) {
+    return campo->cursorPositionAt(QPoint(4, campo->height() / 2)) == 0 &&
+           QFontMetrics(campo->font()).horizontalAdvance(campo->text()) < campo->width();
+}
+
+TEST_F(Calculadora, TheWidestAmountsShowEveryDigit) {
+    selecionar(kLiberado);
+    // Fifteen significant digits, all a price keeps; a hundred of it; a final discount as wide.
+    const QString maior = "9.999.999.999.999,99";
+    RoteiroDialogo roteiro([&](QDialog& d) {
+        TFormCalculaReceita& f = form(d);
+        teclaNa(d, Qt::Key_F2);
+        digitar(d, maior);
+        teclaNa(d, Qt::Key_Return);
+        digitar(d, "100");
+        f.BitBtnAtualizar->click();
+        f.DBEditDescontoFinal->setFocus();
+        digitar(d, "-" + maior);
+        f.DBGridCP->setFocus();
+        const QString cem = "999.999.999.999.999,00";
+        // The total has more digits than a double keeps: shown to its 15 significant ones.
+        EXPECT_EQ(totais(f), QStringList({cem, "-" + maior, "1.010.000.000.000.000,00"}));
+        EXPECT_EQ(negociacao(f), QStringList({maior, "100", cem, "0", "0,00", cem}));
+        for (QLineEdit* campo : f.findChildren<QLineEdit*>()) {
+            SCOPED_TRACE(campo->objectName().toStdString());
+            EXPECT_TRUE(mostraTudo(campo)) << campo->text().toStdString();
+        }
+        auto* delegado = dynamic_cast<DelegadoTextoInteiro*>(f.DBGridCP->itemDelegate());
+        ASSERT_NE(delegado, nullptr);
+        for (int coluna : {3, 5, 7}) {
+            const QModelIndex celula = f.DBGridCP->model()->index(0, coluna);
+            QStyleOptionViewItem opcao;
+            opcao.rect = f.DBGridCP->visualRect(celula);
+            opcao.font = f.DBGridCP->font();
+            opcao.widget = f.DBGridCP;
+            const QString texto = celula.data().toString();
+            EXPECT_LT(QFontMetrics(delegado->fonteDaCelula(opcao, celula)).horizontalAdvance(texto), opcao.rect.width())
+                << texto.toStdString();
+        }
+        teclaNa(d, Qt::Key_F5);
+    });
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(roteiro.aberturas, 1);
+}
+
 TEST_F(Calculadora, F5WithoutASelectedProductOnlySaysSo) {
     produtos().query("NR_PRODUTO = -1");
     Roteiros nenhum({});
@@ -469,6 +566,33 @@ TEST(CalculoReceita, RowsInCentsAndPricesAsShown) {
     const std::pair<const char*, double> precos[] = {{"1.234,56", 1234.56}, {" - ", 0}, {" 35,39 ", 35.39},
                                                      {"", 0},               {"0,00", 0}, {"1.000.000,00", 1e6}};
     for (auto [texto, valor] : precos) EXPECT_DOUBLE_EQ(precoExibido(texto), valor) << texto;
+}
+
+TEST(CalculoReceita, ATypedAmountTakesPointsOnlyBetweenThousands) {
+    const std::pair<QString, std::optional<double>> casos[] = {
+        {"12,50", 12.5},
+        {"12.50", std::nullopt},
+        {"1.234,56", 1234.56},
+        {"1.234", 1234},
+        {"-1.234.567,5", -1234567.5},
+        {"1.2.3", std::nullopt},
+        {"1234.567", std::nullopt},
+        {"1.23", std::nullopt},
+        {"1.234.", std::nullopt},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"1" + QString(300, '0'), 1e300},
+        {"1" + QString(400, '0'), std::nullopt},  // past a double: infinity is no amount
+    };
+    for (const auto& [texto, valor] : casos) {
+        SCOPED_TRACE(texto.left(20).toStdString());
+        if (valor) {
+            EXPECT_DOUBLE_EQ(lerValorDigitado(texto), *valor);
+        } else {
+            EXPECT_THROW(lerValorDigitado(texto), std::runtime_error);
+        }
+    }
+    EXPECT_THROW(lerNumero("1" + QString(400, '0')), std::runtime_error);
 }
 
 namespace {

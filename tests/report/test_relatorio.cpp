@@ -14,7 +14,12 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QToolButton>
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 
 #include "data/Crypt.h"
@@ -93,6 +98,11 @@ const Caso kCasos[] = {
     {{"CASO L NOVO DE OUTRA ALTERACAO", 0, 0, 0, 338, 337}, {"NÃO MON POSIT.", "ED.338 ED.337 NÃO ALTER.", "10,00 13,50"}},
     // Longer than its cell (37 characters of 12-point Courier in 94.5 mm): cut, never spilt.
     {{"CASO N DESCRICAO LONGA DEMAIS PARA A CELULA DE 37"}, {"NÃO MON POSIT.", "ED.300 ED.330 NÃO ALTER.", "10,00 13,50"}},
+    // Amounts wider than their cells (14 characters of 14-point Courier in 41 mm), up to the 15
+    // significant digits a price keeps: a smaller font, every digit printed.
+    {{"CASO O PRECOS DE MILHOES", 0, 0, 3, 300, 330, 0, "20,00", "30,00", "123456789,12", "9999999999999,99"},
+     {"NÃO MON POSIT.", "ED.300 ED.330 NÃO ALTER.", "123.456.789,12 9.999.999.999.999,99",
+      "...fração 1 / 3 41.152.263,04 3.333.333.333.333,33"}},
     {{"caso m minúsculas", 0, 1, 0, 100, 100, 0, "20,00", "30,00", "1234,5", "0"},
      {"NÃO MON NEGAT.", "ED.100 ED.100 NÃO ALTER.", "1.234,50 0,00"}},
 };
@@ -162,6 +172,8 @@ protected:
                                    auto* nome = arquivo.findChild<QLineEdit*>("fileNameEdit");
                                    ASSERT_NE(nome, nullptr);
                                    nome->setText(QString::fromStdString(pdf.string()));
+                                   // As the person who confirms replacing an earlier file.
+                                   arquivo.setOption(QFileDialog::DontConfirmOverwrite);
                                    static_cast<QDialog&>(arquivo).accept();
                                }});
             pagina().BitBtnImprimir->click();
@@ -295,6 +307,58 @@ TEST_F(RelatorioTeste, DuasImpressoesNoMesmoSegundoReusamONomeDoInstantaneo) {
     EXPECT_EQ(paginasPdf(arquivo("segunda.pdf")).size(), 1);
     // The report table is closed once the preview is.
     EXPECT_EQ(programa.dados->ApolloTableZovBalRelatorio, nullptr);
+}
+
+namespace {
+
+// A limit on the size of the files this process writes, as a full disk imposes one; a write past
+// it fails instead of ending the process.
+class LimiteArquivos {
+public:
+    explicit LimiteArquivos(rlim_t bytes) {
+        sinalAntes_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &antes_);
+        rlimit novo = antes_;
+        novo.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &novo);
+    }
+    ~LimiteArquivos() {
+        setrlimit(RLIMIT_FSIZE, &antes_);
+        std::signal(SIGXFSZ, sinalAntes_);
+    }
+
+private:
+    rlimit antes_{};
+    void (*sinalAntes_)(int);
+};
+
+std::string conteudo(const fs::path& arquivo) {
+    std::ifstream f(arquivo, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+}  // namespace
+
+TEST_F(RelatorioTeste, SalvarNumDiscoCheioAvisaEMantemOPdfAnterior) {
+    listar("RECNO() = 1");
+    const fs::path pdf = arquivo("lista.pdf");
+    ASSERT_TRUE(imprimir(pdf)) << registro().toStdString();
+    const std::string bom = conteudo(pdf);
+    ASSERT_GT(bom.size(), 16u * 1024);
+    capturadas.registro.clear();
+    {
+        // The one-product snapshot fits; the PDF does not.
+        LimiteArquivos limite(16 * 1024);
+        imprimir(pdf);
+    }
+    EXPECT_EQ(conteudo(pdf), bom);
+    const QStringList textos = capturadas.textos();
+    ASSERT_EQ(textos.size(), 1) << registro().toStdString();
+    EXPECT_TRUE(textos[0].startsWith("Não foi possível gerar o relatório! ")) << textos[0].toStdString();
+    EXPECT_TRUE(textos[0].contains("Não foi possível gravar o arquivo " + QString::fromStdString(pdf.string())))
+        << textos[0].toStdString();
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().rfind("lista.pdf", 0) == 0, e.path() == pdf) << e.path();
 }
 
 TEST_F(RelatorioTeste, InstantaneoQueNaoPodeSerGravadoNaoImprimeNada) {
