@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/ConjuntoDadosMemoria.h"
+#include "data/Instantaneos.h"
 #include "xbase/table.h"
 
 // What the edition record states, read once at start-up.
@@ -75,6 +76,8 @@ public:
     std::unique_ptr<xbase::Table> ApolloTableCP;
     std::unique_ptr<xbase::Table> ApolloTableCPT;
     std::unique_ptr<xbase::Table> ApolloTableZovBalRelatorio;
+    // The snapshot the report table reads, held until the next print or the program's end.
+    ReservaInstantaneo instantaneoRelatorio;
     ConjuntoDadosMemoria ClientDataSetPrincipioAtivo;
     ConjuntoDadosMemoria ClientDataSetLaboratorio;
     ConjuntoDadosMemoria ClientDataSetConfig;

@@ -1,6 +1,5 @@
 #include "report/PrepararDBFImpressao.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include "data/Aguarde.h"
@@ -16,6 +15,7 @@ bool falhar(TDataModuleZovBalanco& dm, const QString& texto) {
     mensagens().beep();
     mensagens().mensagem(texto);
     dm.ApolloTableZovBalRelatorio.reset();
+    dm.instantaneoRelatorio = {};
     return false;
 }
 
@@ -28,17 +28,19 @@ bool PrepararDBFImpressao(TDataModuleZovBalanco& dm, const QTime& agora, QString
     FechamentoAguarde fechamento;
     try {
         dm.ApolloTableZovBalRelatorio.reset();
-        const QString nome = nomeInstantaneo(dm.prefixoMaquina(), agora.hour(), agora.minute(), agora.second());
-        const QString caminho = dm.caminho(nome);
-        if (QFileInfo::exists(caminho) && !QFile::remove(caminho))
-            return falhar(dm, kErro + QStringLiteral("(PrepararDBFImpressao-DeleteFile)"));
+        // Our own earlier snapshot is free again, so that a second print in the same second
+        // takes its name back.
+        dm.instantaneoRelatorio = {};
         if (!dm.ApolloTableZovBal) throw std::runtime_error("A tabela de produtos está fechada.");
         try {
-            dm.ApolloTableZovBal->copyFile(caminho.toStdString());
+            dm.instantaneoRelatorio = reservarInstantaneo(dm.pastaDados(), dm.prefixoMaquina(), agora);
+            dm.ApolloTableZovBal->copyFile(dm.instantaneoRelatorio.caminho().toStdString());
+        } catch (const InstantaneoNaoExcluido&) {
+            return falhar(dm, kErro + QStringLiteral("(PrepararDBFImpressao-DeleteFile)"));
         } catch (const std::exception&) {
             return falhar(dm, kErro + QStringLiteral("(PrepararDBFImpressao-CopyFile)"));
         }
-        arquivo = QFileInfo(caminho).fileName();
+        arquivo = QFileInfo(dm.instantaneoRelatorio.caminho()).fileName();
         return true;
     } catch (const std::exception& e) {
         return falhar(dm, kErro + QStringLiteral("(PrepararDBFImpressao): ") + QString::fromUtf8(e.what()));
