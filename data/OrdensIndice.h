@@ -4,6 +4,8 @@
 // file (the whole set, with keys and conditions, is in ConjuntoIndices). Every order but "ed" and
 // "1" leaves out the withdrawn products (STATUS 9).
 namespace ordem {
+// RECNO(): record order.
+inline constexpr const char* Registros = "1";
 // NR_PRODUTO.
 inline constexpr const char* Codigo = "2";
 // PRINCATIVO, presentation, laboratory, description, code: the ingredient families, whole and by

@@ -18,13 +18,19 @@ public:
     std::string valor(const std::string& nome, const std::string& padrao = {}) const;
     // Throws std::invalid_argument when the option is absent.
     std::string obrigatorio(const std::string& nome) const;
-    // Throws std::invalid_argument when the value is not a whole number.
-    long inteiro(const std::string& nome, long padrao) const;
+    // The option's whole number, `padrao` when it is absent. Throws std::invalid_argument naming
+    // the option when the value is not a whole number from `minimo` to `maximo`.
+    long inteiro(const std::string& nome, long padrao, long minimo, long maximo) const;
 
 private:
     std::vector<std::string> posicionais_;
     std::map<std::string, std::string> valores_;
 };
+
+// `texto` read whole as a decimal whole number from `minimo` to `maximo`; throws
+// std::invalid_argument naming `opcao` otherwise (a blank, a sign alone, a trailing letter, a
+// number past the range, however many digits it has).
+long lerInteiro(const std::string& texto, long minimo, long maximo, const std::string& opcao);
 
 // "A,B,C" split at commas; empty parts are dropped.
 std::vector<std::string> separarVirgulas(const std::string& texto);

@@ -3,8 +3,8 @@
 #include <QGuiApplication>
 #include <QTime>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "data/OrdensIndice.h"
@@ -27,16 +27,19 @@ std::unique_ptr<QGuiApplication> aplicacaoGrafica() {
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-// "--icms G,F" when given (option indexes), else the two options of CONFIG.DBF.
-OpcoesIcms opcoesConfiguradas(TDataModuleZovBalanco& dm, const Argumentos& args) {
-    if (args.tem("icms")) {
-        const std::vector<std::string> partes = separarVirgulas(args.valor("icms"));
-        if (partes.size() != 2) throw std::invalid_argument("--icms: duas opções, G,F");
-        const OpcoesIcms opcoes{std::atoi(partes[0].c_str()), std::atoi(partes[1].c_str())};
-        if (!opcaoIcmsValida(opcoes.generico) || !opcaoIcmsValida(opcoes.farma))
-            throw std::invalid_argument("--icms: opções de 0 a 11");
-        return opcoes;
-    }
+// "--icms G,F" (option indexes), read before anything else is opened.
+std::optional<OpcoesIcms> opcoesPedidas(const Argumentos& args) {
+    if (!args.tem("icms")) return std::nullopt;
+    const std::vector<std::string> partes = separarVirgulas(args.valor("icms"));
+    if (partes.size() != 2) throw std::invalid_argument("--icms: duas opções, G,F: " + args.valor("icms"));
+    auto opcao = [](const std::string& p) {
+        return static_cast<int>(lerInteiro(p, 0, kQuantidadeOpcoesIcms - 1, "--icms"));
+    };
+    return OpcoesIcms{opcao(partes[0]), opcao(partes[1])};
+}
+
+// The two options of CONFIG.DBF.
+OpcoesIcms opcoesConfiguradas(TDataModuleZovBalanco& dm) {
     dm.AbrirConfiguracao();
     const ConjuntoDadosMemoria& config = dm.ClientDataSetConfig;
     if (config.linhas() == 0) throw std::runtime_error("CONFIG.DBF sem registro");
@@ -52,15 +55,19 @@ OpcoesIcms opcoesConfiguradas(TDataModuleZovBalanco& dm, const Argumentos& args)
 int comandoImprimir(const Argumentos& args, std::ostream& saida) {
     const auto inicio = std::chrono::steady_clock::now();
     const QString pdf = QString::fromStdString(args.obrigatorio("pdf"));
-    const std::string sufixo = args.valor("ordem", ordem::Descricao);
+    // Order 0 is record order; order 1 keeps it over the products not withdrawn, as every order
+    // of the set leaves the withdrawn ones out.
+    std::string sufixo = args.valor("ordem", ordem::Descricao);
+    if (sufixo == "0") sufixo = ordem::Registros;
+    const std::optional<OpcoesIcms> pedidas = opcoesPedidas(args);
     auto aplicacao = aplicacaoGrafica();
 
     TDataModuleZovBalanco dm(QString::fromStdString(args.obrigatorio("pasta")));
     if (!dm.DataModuleCreate()) return 1;
-    const OpcoesIcms opcoes = opcoesConfiguradas(dm, args);
+    const OpcoesIcms opcoes = pedidas ? *pedidas : opcoesConfiguradas(dm);
     xbase::Table& produtos = *dm.ApolloTableZovBal;
-    const int numeroOrdem = sufixo == "0" ? 0 : dm.ordem(QString::fromStdString(sufixo));
-    if (sufixo != "0" && numeroOrdem == 0) throw std::invalid_argument("--ordem: índice desconhecido: " + sufixo);
+    const int numeroOrdem = dm.ordem(QString::fromStdString(sufixo));
+    if (numeroOrdem == 0) throw std::invalid_argument("--ordem: índice desconhecido: " + sufixo);
     produtos.setOrder(numeroOrdem);
     produtos.query(paraWindows1252(QString::fromUtf8(args.valor("filtro"))));
 

@@ -69,9 +69,7 @@ int comandoImportar(const Argumentos& args, std::ostream& saida) {
     OpcoesImportacao opcoes;
     opcoes.lista = args.obrigatorio("lista");
     opcoes.pasta = args.obrigatorio("pasta");
-    opcoes.edicao = static_cast<int>(args.inteiro("edicao", 0));
-    if (args.tem("edicao") && (opcoes.edicao < 1 || opcoes.edicao > 9999))
-        throw std::invalid_argument("--edicao fora de 1..9999");
+    opcoes.edicao = static_cast<int>(args.inteiro("edicao", 0, 1, 9999));
     opcoes.mes = paraWindows1252(QString::fromUtf8(args.valor("mes")));
     auto inicio = Relogio::now();
     ResumoImportacao r = importarLista(opcoes);

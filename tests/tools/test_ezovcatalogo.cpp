@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "data/Crypt.h"
@@ -234,7 +235,8 @@ TEST(Ezovcatalogo, ImprimirWritesTheListOfAQueryAsAPdf) {
     } casos[] = {
         {"--icms 1,0 --filtro " + q("NR_PRODUTO = 5") + " --ordem 2", "um.pdf", "1 produtos, 1 páginas: "},
         {"--icms 0,0 --filtro " + q("NR_PRODUTO < 0"), "nenhum.pdf", "0 produtos, 1 páginas: "},
-        {"--icms 0,0 --ordem 0", "todos.pdf", "40 produtos, "},
+        // Record order leaves the withdrawn product out, as every order of the set does.
+        {"--icms 0,0 --ordem 0", "todos.pdf", "39 produtos, "},
     };
     for (const auto& c : casos) {
         r = executar(dir, "imprimir --pasta " + q(pasta) + " --pdf " + q(dir.file(c.pdf)) + " " + c.opcoes);
@@ -245,4 +247,112 @@ TEST(Ezovcatalogo, ImprimirWritesTheListOfAQueryAsAPdf) {
     r = executar(dir, "imprimir --pasta " + q(pasta) + " --pdf " + q(dir.file("b.pdf")) + " --icms 0,0 --ordem 99");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.erros.find("--ordem"), std::string::npos) << r.erros;
+}
+
+namespace {
+
+std::string conteudoArquivo(const std::string& caminho) {
+    std::ifstream f(caminho, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+// The text pdftotext reads from a PDF; empty when it cannot read it.
+std::string textoPdf(const std::string& pdf) {
+    std::string texto;
+    FILE* p = popen(("pdftotext " + q(pdf) + " - 2>/dev/null").c_str(), "r");
+    char bloco[4096];
+    for (size_t n; (n = fread(bloco, 1, sizeof bloco, p)) > 0;) texto.append(bloco, n);
+    pclose(p);
+    return texto;
+}
+
+class ImprimirTeste : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(executar(dir, "gerar --pasta " + q(pasta) + " --produtos 40 --semente 5").status, 0);
+    }
+    TempDir dir;
+    const std::string pasta = dir.file("cat");
+};
+
+}  // namespace
+
+TEST_F(ImprimirTeste, AFullDiskLeavesTheOldPdfAndSaysSo) {
+    const std::string pdf = dir.file("lista.pdf");
+    const std::string comando =
+        "imprimir --pasta " + q(pasta) + " --pdf " + q(pdf) + " --icms 0,0 --filtro " + q("NR_PRODUTO = 5");
+    ASSERT_EQ(executar(dir, comando).status, 0);
+    const std::string bom = conteudoArquivo(pdf);
+    ASSERT_GT(bom.size(), 16u * 1024);  // the limit below cuts it short
+    // The one-product snapshot fits in 16 KB; the PDF does not.
+    // (A runtime folder of its own keeps Qt from warning about a missing one.)
+    Execucao r = executar(dir, comando, "export XDG_RUNTIME_DIR=" + q(dir.path().string()) + "; trap '' XFSZ; ulimit -f 16");
+    EXPECT_EQ(r.status, 2) << r.saida;
+    EXPECT_EQ(r.saida, "");
+    EXPECT_EQ(r.erros.rfind("ezovcatalogo: Não foi possível gravar o arquivo " + pdf, 0), 0u) << r.erros;
+    EXPECT_EQ(std::count(r.erros.begin(), r.erros.end(), '\n'), 1) << r.erros;
+    EXPECT_EQ(conteudoArquivo(pdf), bom);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().rfind("lista.pdf", 0) == 0, e.path() == pdf) << e.path();
+}
+
+TEST_F(ImprimirTeste, MalformedNumbersInOptionsAreRefused) {
+    const std::string imprimir = "imprimir --pasta " + q(pasta) + " --pdf " + q(dir.file("x.pdf")) + " --icms ";
+    const std::string gerar = "gerar --pasta " + q(dir.file("novo")) + " ";
+    const struct {
+        std::string comando, opcao;
+    } casos[] = {
+        {imprimir + "3,x", "--icms"},
+        {imprimir + "x,y", "--icms"},
+        {imprimir + "4294967297,1", "--icms"},
+        {imprimir + "12,0", "--icms"},
+        {imprimir + "' 3,1'", "--icms"},
+        {imprimir + "3", "--icms"},
+        {gerar + "--produtos 4294967297", "--produtos"},
+        {gerar + "--produtos 99999999999999999999999", "--produtos"},
+        {gerar + "--produtos 12abc", "--produtos"},
+        {gerar + "--edicao 4294967301", "--edicao"},
+        {gerar + "--semente -1", "--semente"},
+        {"importar --lista " + q(dir.file("nada.csv")) + " --pasta " + q(pasta) + " --edicao 4294967301", "--edicao"},
+    };
+    for (const auto& c : casos) {
+        Execucao r = executar(dir, c.comando);
+        EXPECT_EQ(r.status, 2) << c.comando;
+        EXPECT_EQ(std::count(r.erros.begin(), r.erros.end(), '\n'), 1) << c.comando << "\n" << r.erros;
+        EXPECT_NE(r.erros.find(c.opcao), std::string::npos) << c.comando << "\n" << r.erros;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("novo")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("x.pdf")));
+}
+
+TEST_F(ImprimirTeste, TwoReportsAtOnceEachPrintTheirOwnList) {
+    // Started together, they often fall in the same second; each must still print its own rows.
+    std::string comando;
+    for (int codigo : {5, 9}) {
+        const std::string n = std::to_string(codigo);
+        comando += std::string(EZOV_BIN_DIR) + "/tools/ezovcatalogo imprimir --pasta " + q(pasta) + " --pdf " +
+                   q(dir.file(n + ".pdf")) + " --icms 0,0 --filtro " + q("NR_PRODUTO = " + n) + " >/dev/null 2>" +
+                   q(dir.file(n + ".err")) + " & ";
+    }
+    std::map<int, std::string> descricao;
+    {
+        xbase::Table t(xbase::resolvePath(pasta, "ZOVPRECO.DBF"));
+        for (int codigo : {5, 9}) {
+            ASSERT_EQ(t.query("NR_PRODUTO = " + std::to_string(codigo)), 1);
+            descricao[codigo] = std::string(t.fieldText("DESCRICAO"));
+        }
+        ASSERT_NE(descricao[5], descricao[9]);
+    }
+    for (int vez = 0; vez < 3; ++vez) {
+        ASSERT_EQ(std::system((comando + "wait").c_str()), 0);
+        for (int codigo : {5, 9}) {
+            const std::string n = std::to_string(codigo);
+            // Only warnings: the other's snapshot, in use, is not deleted by this one's start.
+            const std::string erros = conteudoArquivo(dir.file(n + ".err"));
+            EXPECT_EQ(erros.find("ezovcatalogo:"), std::string::npos) << erros;
+            const std::string texto = textoPdf(dir.file(n + ".pdf"));
+            EXPECT_NE(texto.find(descricao[codigo]), std::string::npos) << texto;
+            EXPECT_EQ(texto.find(descricao[codigo == 5 ? 9 : 5]), std::string::npos) << texto;
+        }
+    }
 }
