@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <charconv>
+#include <cstdio>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -16,6 +18,32 @@ namespace {
 // (the name last: it may hold blanks).
 constexpr std::string_view kMaior = "maior ";
 constexpr std::string_view kIndice = "ntx ";
+// The last line: a checksum of every byte before it, so that a record damaged anywhere (a digit of
+// the edition changed, a line lost) reads as no record at all rather than as a wrong one.
+constexpr std::string_view kSoma = "soma ";
+
+// FNV-1a over the bytes: enough to tell a damaged record from a sound one.
+uint64_t soma(std::string_view texto) {
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : texto) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+std::string linhaSoma(std::string_view texto) {
+    char hexa[17];
+    std::snprintf(hexa, sizeof hexa, "%016llx", static_cast<unsigned long long>(soma(texto)));
+    return std::string(kSoma) + hexa + '\n';
+}
+
+// The record's text without its checksum line; nothing when the checksum is missing or wrong.
+std::optional<std::string> conteudoConferido(const std::string& texto) {
+    if (texto.empty() || texto.back() != '\n') return std::nullopt;
+    const size_t inicioUltima = texto.rfind('\n', texto.size() - 2);
+    const size_t corte = inicioUltima == std::string::npos ? 0 : inicioUltima + 1;
+    const std::string conteudo = texto.substr(0, corte);
+    if (texto.compare(corte, std::string::npos, linhaSoma(conteudo)) != 0) return std::nullopt;
+    return conteudo;
+}
 
 // An identity has five numbers (size, modification and change time in nanoseconds, device,
 // inode); it is followed by the file name on an index line.
@@ -54,8 +82,14 @@ std::string identidadeArquivo(const std::string& caminho) {
 OrigemIndices lerOrigemIndices(const std::string& caminhoOrigem) {
     // Anything but a regular file (a FIFO would block the read) is no record.
     struct stat st {};
-    if (::stat(caminhoOrigem.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    std::ifstream arquivo(caminhoOrigem);
+    // A few kilobytes when sound; anything far larger is not one.
+    constexpr off_t kMaiorRegistro = 1 << 20;
+    if (::stat(caminhoOrigem.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaiorRegistro) return {};
+    std::ifstream entrada(caminhoOrigem, std::ios::binary);
+    const std::string texto{std::istreambuf_iterator<char>(entrada), {}};
+    const std::optional<std::string> conteudo = conteudoConferido(texto);
+    if (!conteudo) return {};
+    std::istringstream arquivo(*conteudo);
     OrigemIndices origem;
     if (!std::getline(arquivo, origem.tabela)) return {};
     std::string linha;
@@ -78,6 +112,6 @@ void gravarOrigemIndices(const std::string& caminhoOrigem, const OrigemIndices& 
     s << origem.tabela << '\n';
     if (origem.maiorEdicao) s << kMaior << *origem.maiorEdicao << '\n';
     for (const auto& [nome, identidade] : origem.indices) s << kIndice << identidade << ' ' << nome << '\n';
-    const std::string texto = s.str();
+    const std::string texto = s.str() + linhaSoma(s.str());
     xbase::writeFileAtomically(caminhoOrigem, texto.data(), texto.size());
 }

@@ -25,8 +25,9 @@ std::string caminhoOrigemIndices(const std::string& pastaDados, const std::strin
 // even when its modification time is put back). Throws std::runtime_error when it is missing.
 std::string identidadeArquivo(const std::string& caminho);
 
-// The record as stored; empty when there is none or it cannot be read. A line it does not
-// understand is left out, so the worst a damaged record costs is the full checks.
+// The record as stored; empty when there is none, it cannot be read or its checksum does not
+// match (any damage, or a record of a build that wrote none), so the worst a damaged record
+// costs is the full checks and the set built again.
 OrigemIndices lerOrigemIndices(const std::string& caminhoOrigem);
 
 // Stores the record (written whole, never half). Throws std::runtime_error.

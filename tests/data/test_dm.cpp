@@ -16,6 +16,7 @@
 #include "data/Crypt.h"
 #include "data/EdicaoAtual.h"
 #include "data/NomeComputador.h"
+#include "data/OrigemIndices.h"
 #include "data/UnitDMZovBalanco.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/TempDir.h"
@@ -421,5 +422,42 @@ TEST_F(ModuloDados, ACatalogueReplacedWhileRunningEndsTheProgramInOrder) {
         dm.reset();
         for (const auto& e : fs::directory_iterator(modelo->path()))
             fs::copy(e.path(), dir.path() / e.path().filename(), fs::copy_options::overwrite_existing);
+    }
+}
+
+// The set's record is checked whole: a damaged line, even one that still reads as a number,
+// makes it no record, and the start goes on by reading the table as on a first start.
+TEST_F(ModuloDados, ADamagedIndexSetRecordCountsAsNone) {
+    ASSERT_TRUE(iniciar());
+    const std::string origem = caminhoOrigemIndices(dm->pastaDados().toStdString(), dm->prefixoIndice().toStdString());
+    dm.reset();
+    auto ler = [&] {
+        std::ifstream f(origem, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(f), {}};
+    };
+    const std::string sao = ler();
+    const size_t maior = sao.find("\nmaior ");
+    ASSERT_NE(maior, std::string::npos) << sao;
+    const size_t fimMaior = sao.find('\n', maior + 1);
+    const int edicaoMaior = std::stoi(sao.substr(maior + 7, fimMaior - maior - 7));
+    const struct {
+        const char* oQue;
+        std::function<std::string(std::string)> danificar;
+    } casos[] = {
+        {"another edition that still reads",
+         [&](std::string t) { return t.replace(maior + 7, fimMaior - maior - 7, std::to_string(edicaoMaior + 7)); }},
+        {"the checksum line lost", [](std::string t) { return t.substr(0, t.rfind('\n', t.size() - 2) + 1); }},
+        {"a byte of an index line", [](std::string t) { return t.replace(t.find("ntx ") + 4, 1, "9"); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.oQue);
+        std::ofstream(origem, std::ios::binary | std::ios::trunc) << c.danificar(sao);
+        capturadas.registro.clear();
+        ASSERT_TRUE(iniciar()) << capturadas.registro.join("\n").toStdString();
+        EXPECT_TRUE(capturadas.textos().isEmpty()) << capturadas.registro.join("\n").toStdString();
+        EXPECT_EQ(dm->ApolloTableZovBal->orderCount(), 23);
+        dm.reset();
+        // Written again whole.
+        EXPECT_NE(ler().find("\nmaior " + std::to_string(edicaoMaior) + "\n"), std::string::npos) << ler();
     }
 }
