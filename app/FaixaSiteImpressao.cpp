@@ -50,4 +50,4 @@ FaixaSiteImpressao::FaixaSiteImpressao(QWidget* parent) : QWidget(parent) {
     coluna->addWidget(LabelSelecioneMedicamentos);
 }
 
-void FaixaSiteImpressao::ImageSiteImpressaoClick() { mensagens().abrir(enderecoSiteEditora()); }
+void FaixaSiteImpressao::ImageSiteImpressaoClick() { abrirAvisando(enderecoSiteEditora()); }

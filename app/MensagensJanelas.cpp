@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QUrl>
+#include <stdexcept>
 
 #include "ui/DialogoModal.h"
 
@@ -46,13 +48,36 @@ bool MensagensJanelas::pergunta(const QString& titulo, const QString& texto) {
 
 void MensagensJanelas::beep() { QApplication::beep(); }
 
-void MensagensJanelas::abrir(const QString& endereco) {
-    // A file of the program's folder or a web address.
-    const QUrl url = QFileInfo::exists(endereco) ? QUrl::fromLocalFile(endereco) : QUrl::fromUserInput(endereco);
-    QDesktopServices::openUrl(url);
+namespace {
+
+// The desktop's answer is all there is to go by: whatever it starts (a browser, a viewer) runs on
+// its own and reports nothing back.
+void entregarAoSistema(const QUrl& url, const QString& endereco) {
+    if (!QDesktopServices::openUrl(url))
+        throw std::runtime_error("O sistema não conseguiu abrir " + endereco.toStdString() +
+                                 ": não há um programa definido para abri-lo.");
 }
 
-void MensagensJanelas::explorar(const QString& pasta) { QDesktopServices::openUrl(QUrl::fromLocalFile(pasta)); }
+void exigirCaminho(const QString& caminho, const char* oQueFalta) {
+    if (!QFileInfo::exists(caminho)) throw std::runtime_error(oQueFalta + (": " + caminho.toStdString()));
+}
+
+}  // namespace
+
+void MensagensJanelas::abrir(const QString& endereco) {
+    // A file of the program's folder or a web address.
+    if (QDir::isAbsolutePath(endereco)) {
+        exigirCaminho(endereco, "Arquivo não encontrado");
+        entregarAoSistema(QUrl::fromLocalFile(endereco), endereco);
+    } else {
+        entregarAoSistema(QUrl::fromUserInput(endereco), endereco);
+    }
+}
+
+void MensagensJanelas::explorar(const QString& pasta) {
+    exigirCaminho(pasta, "Pasta não encontrada");
+    entregarAoSistema(QUrl::fromLocalFile(pasta), pasta);
+}
 
 void MensagensJanelas::solicitarEncerramento() {
     ServicoMensagens::solicitarEncerramento();

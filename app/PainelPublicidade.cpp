@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
-#include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "data/ServicoMensagens.h"
 #include "imagens/ArquivosInstalacao.h"
 #include "imagens/FigurasPrograma.h"
+#include "ui/Espera.h"
 #include "ui/Estilo.h"
 #include "ui/Paleta.h"
 #include "xbase/dbf.h"
@@ -65,7 +65,7 @@ PainelPublicidade::PainelPublicidade(Fontes fontes, QWidget* parent)
     setObjectName(QStringLiteral("PanelPublicidade"));
     setFixedWidth(116);
     corFundo(this, paleta::AzulCeu);
-    Esperar = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+    Esperar = esperarSemCongelar;
     temporizador_->aoDisparar = [this] { TimerPublicidadeTimer(); };
 
     LabelImportante = texto("LabelImportante", QStringLiteral("IMPORTANTE PARA VOCÊ"), 10, this);

@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QShowEvent>
 #include <QStringList>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include "app/Enderecos.h"
@@ -15,6 +14,7 @@
 #include "data/Aguarde.h"
 #include "data/ServicoMensagens.h"
 #include "ui/DialogoModal.h"
+#include "ui/Espera.h"
 #include "ui/Estilo.h"
 #include "ui/Paleta.h"
 
@@ -25,7 +25,7 @@ TFormSejaBemVindo::TFormSejaBemVindo(QWidget* parent)
     setWindowTitle(QStringLiteral("Revista Digital VELTRANOS Corvan - Preços de Medicamentos"));
     setModal(true);
     setFixedSize(705, 601);
-    Esperar = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+    Esperar = esperarSemCongelar;
 
     PanelCorpo = new QFrame(this);
     PanelCorpo->setObjectName(QStringLiteral("PanelCorpo"));

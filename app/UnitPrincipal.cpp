@@ -278,8 +278,7 @@ void TFormPrincipal::IniciarPublicidade() { PanelPublicidade->IniciarPublicidade
 void TFormPrincipal::ImageManualCalculadoraClick() {
     MostrarAguarde(QStringLiteral("Abrindo manual... Aguarde..."));
     FechamentoAguarde fechamento;
-    mensagens().abrir(QString::fromStdString(
-        xbase::resolvePath(pastaPrograma().toStdString(), kArquivoManualCalculadora)));
+    abrirAvisando(QString::fromStdString(xbase::resolvePath(pastaPrograma().toStdString(), kArquivoManualCalculadora)));
 }
 
 void TFormPrincipal::AdicionarCalculaReceita() {

@@ -112,7 +112,7 @@ bool TFormSplash::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == Image1 && evento->type() == QEvent::MouseButtonRelease) {
         auto* clique = static_cast<QMouseEvent*>(evento);
         if (clique->button() == Qt::LeftButton && Image1->rect().contains(clique->position().toPoint()))
-            mensagens().abrir(enderecoSiteEditora());
+            abrirAvisando(enderecoSiteEditora());
     }
     return QWidget::eventFilter(objeto, evento);
 }

@@ -1,6 +1,9 @@
 #include "data/ServicoMensagens.h"
 
 #include <cstdio>
+#include <exception>
+
+#include "data/Aguarde.h"
 
 namespace {
 
@@ -26,3 +29,24 @@ ServicoMensagens* instalado = &impressas;
 ServicoMensagens& mensagens() { return *instalado; }
 
 void instalarServicoMensagens(ServicoMensagens* servico) { instalado = servico ? servico : &impressas; }
+
+namespace {
+
+template <typename Chamada>
+bool avisandoFalha(Chamada chamada) {
+    try {
+        chamada();
+        return true;
+    } catch (const std::exception& e) {
+        // Closed first, so that the message does not sit under the wait window.
+        FecharAguarde();
+        mensagens().mensagem(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+}  // namespace
+
+bool abrirAvisando(const QString& endereco) { return avisandoFalha([&] { mensagens().abrir(endereco); }); }
+
+bool explorarAvisando(const QString& pasta) { return avisandoFalha([&] { mensagens().explorar(pasta); }); }

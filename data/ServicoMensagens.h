@@ -16,9 +16,10 @@ public:
     virtual bool pergunta(const QString& titulo, const QString& texto) = 0;
     // The system's critical-stop sound.
     virtual void beep() = 0;
-    // Hands an address or a document to the desktop ("open").
+    // Hands an address or a document to the desktop ("open"). Throws std::runtime_error naming it
+    // when the system says it cannot be opened.
     virtual void abrir(const QString& endereco) = 0;
-    // Hands a folder to the file manager ("explore").
+    // Hands a folder to the file manager ("explore"); throws as abrir does.
     virtual void explorar(const QString& pasta) = 0;
 
     // The program's end is requested; it takes effect when the event loop next runs.
@@ -34,3 +35,8 @@ private:
 ServicoMensagens& mensagens();
 // Installs `servico` (not owned); nullptr restores the printing one.
 void instalarServicoMensagens(ServicoMensagens* servico);
+
+// abrir and explorar for a click that nothing else follows: when the system cannot open the
+// address or folder, the wait message is closed and the reason shown in one message. False then.
+bool abrirAvisando(const QString& endereco);
+bool explorarAvisando(const QString& pasta);

@@ -185,8 +185,8 @@ void PaginaExportacao::BitBtnExportarClick() {
 
 void PaginaExportacao::SpeedButtonAbrirPastaClick() {
     MostrarAguarde(QString());
-    FechamentoAguarde fechamento;  // also when the shell call throws
-    mensagens().explorar(pastaExportacao());
+    FechamentoAguarde fechamento;
+    explorarAvisando(pastaExportacao());
 }
 
 QString PaginaExportacao::pastaExportacao() {

@@ -7,16 +7,20 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 #include "app/Enderecos.h"
 #include "app/FaixaSiteImpressao.h"
+#include "app/MensagensJanelas.h"
+#include "app/UnitPrincipal.h"
 #include "app/PainelPublicidade.h"
 #include "imagens/FigurasPrograma.h"
 #include "tests/app/ShellComFalha.h"
 #include "tests/app/TemporizadorManual.h"
 #include "tests/app/VariaveisAmbiente.h"
 #include "tests/support/ProgramaIniciado.h"
+#include "ui/Espera.h"
 
 namespace fs = std::filesystem;
 
@@ -221,6 +225,53 @@ TEST_F(Publicidade, TheFooterTheManualAndThePrintPagePictures) {
               "receita. Simples e rápido!");
     QTest::mouseClick(faixa.ImageSiteImpressao, Qt::LeftButton);
     EXPECT_EQ(capturadas.registro, QStringList({"abrir: " + enderecoSiteEditora()}));
+}
+
+TEST_F(Publicidade, APictureWhoseLinkCannotBeOpenedSaysSoInOneMessage) {
+    TFormPrincipal& j = principal();
+    const QString manual = QDir(QString::fromStdString(dir.path().string())).filePath("ManualCalculaReceitaVeltranos.pdf");
+    ShellComFalha falha;
+    QTest::mouseClick(j.ImageManualCalculadora, Qt::LeftButton);
+    EXPECT_EQ(falha.registro, QStringList({"abrir: " + manual, "mensagem: sem navegador"}));
+    EXPECT_EQ(capturadas.registro, QStringList({"aguarde: Abrindo manual... Aguarde...", "fim aguarde"}));
+
+    falha.registro.clear();
+    j.MudarPagina(2);
+    QTest::mouseClick(j.FaixaSite->ImageSiteImpressao, Qt::LeftButton);
+    EXPECT_EQ(falha.registro, QStringList({"abrir: " + enderecoSiteEditora(), "mensagem: sem navegador"}));
+}
+
+// The desktop's own refusal, and a document that is not there, are errors that name what was asked.
+TEST(MensagensJanelas, WhatTheSystemCannotOpenIsAnErrorNamingIt) {
+    aplicacaoTeste();
+    const QByteArray caminhoAntes = qgetenv("PATH");
+    // Neither a browser nor xdg-open to be found.
+    qputenv("PATH", "/nenhum");
+    MensagensJanelas janelas;
+    const QString endereco = "https://www.exemplo.com.br/pagina";
+    try {
+        janelas.abrir(endereco);
+        ADD_FAILURE() << "abrir handed over an address with no program to open it";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(endereco)) << e.what();
+    }
+    qputenv("PATH", caminhoAntes);
+    const QString ausente = "/nao/existe/ManualCalculaReceitaVeltranos.pdf";
+    try {
+        janelas.abrir(ausente);
+        ADD_FAILURE() << "abrir handed over a missing file";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), "Arquivo não encontrado: " + ausente);
+    }
+    EXPECT_THROW(janelas.explorar("/nao/existe/ARQ"), std::runtime_error);
+}
+
+TEST(EsperaSemCongelar, TimersRunWhileItWaits) {
+    aplicacaoTeste();
+    bool disparou = false;
+    QTimer::singleShot(10, [&] { disparou = true; });
+    esperarSemCongelar(200);
+    EXPECT_TRUE(disparou);
 }
 
 TEST(EnderecosWeb, AValueThatIsNotAnHttpOrHttpsAddressIsRefusedAndTheDefaultUsed) {
