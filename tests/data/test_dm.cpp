@@ -447,7 +447,12 @@ TEST_F(ModuloDados, ADamagedIndexSetRecordCountsAsNone) {
         {"another edition that still reads",
          [&](std::string t) { return t.replace(maior + 7, fimMaior - maior - 7, std::to_string(edicaoMaior + 7)); }},
         {"the checksum line lost", [](std::string t) { return t.substr(0, t.rfind('\n', t.size() - 2) + 1); }},
-        {"a byte of an index line", [](std::string t) { return t.replace(t.find("ntx ") + 4, 1, "9"); }},
+        {"a byte of an index line",
+         [](std::string t) {
+             char& digito = t[t.find("ntx ") + 4];
+             digito = digito == '9' ? '8' : '9';
+             return t;
+         }},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.oQue);
