@@ -114,7 +114,7 @@ void TFormCalculaReceita::montar() {
     DBGridCP->horizontalHeader()->setStretchLastSection(true);
     DBGridCP->setMinimumSize(980, 200);
     DBGridCP->setItemDelegate(new DelegadoTextoInteiro(DBGridCP));
-    const int larguras[] = {215, 125, 85, 100, 45, 80, 55, 80, 80, 110};
+    const int larguras[] = {215, 125, 85, 100, 45, 100, 55, 100, 80, 110};
     for (int i = 0; i < 10; ++i) DBGridCP->setColumnWidth(i, larguras[i]);
     tituloGrade->setBuddy(DBGridCP);
     connect(DBGridCP->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -193,6 +193,8 @@ void TFormCalculaReceita::montar() {
     for (QLineEdit* e : {DBEditPrecoUnit, DBEditQtde, DBEditSubTotal, DBEditDesconto, DBEditDescValor, DBEditTotal}) {
         e->setAlignment(Qt::AlignRight);
         e->installEventFilter(this);
+        // Room for a row of hundreds of millions at the field's own size; wider amounts shrink.
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-999.999.999,99")) + 12);
     }
     for (QLineEdit* e : {DBEditPrecoUnit, DBEditQtde, DBEditDesconto})
         connect(e, &QLineEdit::textEdited, this, [this] { entrarEmEdicao(); });
