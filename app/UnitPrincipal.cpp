@@ -288,8 +288,8 @@ void TFormPrincipal::AdicionarCalculaReceita() {
                                             "adicionar ao Calcula Receita VELTRANOS!"));
         return;
     }
-    Exibir_FormCalculaReceita(true, this, FrameDetalheProduto->precoFabricanteExibido(),
-                              FrameDetalheProduto->precoConsumidorExibido());
+    Exibir_FormCalculaReceita(true, this,
+                              {FrameDetalheProduto->precoFabricanteMostrado(), FrameDetalheProduto->precoConsumidorMostrado()});
 }
 
 void TFormPrincipal::ExibirSejaBemVindo() {

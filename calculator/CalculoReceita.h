@@ -28,12 +28,7 @@ void CalcularItem(ItemReceita& item);
 // The final total: the shown subtotal less the shown final discount, in cents.
 double totalFinal(double subtotal, double descontoFinal);
 
-// A price as the product detail shows it ("1.234,56"): blanks and points dropped, a decimal
-// comma; anything that is not a number (" - ") gives 0.
-double precoExibido(const QString& texto);
-
-// The texts of the catalogue's codes: STREGESI as the medicine's type, TIPO as its tax list,
-// TABELA as its price regime; empty for a code outside each table.
-QString tipoMedicamento(double STREGESI);
-QString listaPni(double TIPO);
-QString monitoradoLiberado(double TABELA);
+// A product's pack prices as the detail shows them, in cents; 0 where no price is shown.
+struct PrecosEmbalagem {
+    double fabricante = 0, consumidor = 0;
+};

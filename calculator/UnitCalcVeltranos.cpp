@@ -19,6 +19,7 @@
 
 #include "calculator/ModeloReceita.h"
 #include "data/FormatoNumero.h"
+#include "data/PrecosProduto.h"
 #include "data/ServicoMensagens.h"
 #include "data/Texto1252.h"
 #include "data/UnitDMZovBalanco.h"
@@ -267,8 +268,7 @@ bool TFormCalculaReceita::precoEditavel() const {
     return (tabela == 0 && numero("PRECOPMC") == 0) || tabela == 1;
 }
 
-void TFormCalculaReceita::Adicionar(const xbase::Table& produtos, const QString& precoFabricante,
-                                    const QString& precoConsumidor) {
+void TFormCalculaReceita::Adicionar(const xbase::Table& produtos, const PrecosEmbalagem& precos) {
     if (linhaEmEdicao_) gravarLinha();
     const double nrProduto = produtos.fieldDouble("NR_PRODUTO");
     auto texto = [&](const char* campo) { return deWindows1252(produtos.fieldText(campo)); };
@@ -292,18 +292,18 @@ void TFormCalculaReceita::Adicionar(const xbase::Table& produtos, const QString&
             linha[i] = produtos.fieldDouble(nome);
     }
     ItemReceita item;
-    item.PRECOUNIT = precoExibido(precoConsumidor);
+    item.PRECOUNIT = precos.consumidor;
     item.QTDE = 1;
     item.DESCONTO = 0;
     ::CalcularItem(item);
     auto definir = [&](const char* campo, const QVariant& v) { linha[ClientDataSetCP.coluna(QLatin1String(campo))] = v; };
-    definir("PRECOFAB", precoExibido(precoFabricante));
+    definir("PRECOFAB", precos.fabricante);
     definir("PRECOPMC", *item.PRECOUNIT);
     const auto valores = valoresItem(item);
     for (size_t i = 0; i < valores.size(); ++i) definir(kCamposItem[i], variante(*valores[i]));
-    definir("TIPO_MED", tipoMedicamento(produtos.fieldDouble("STREGESI")));
-    definir("LISTA_PNI", listaPni(produtos.fieldDouble("TIPO")));
-    definir("MON_LIB", monitoradoLiberado(produtos.fieldDouble("TABELA")));
+    definir("TIPO_MED", textoTipoMedicamento(produtos.fieldDouble("STREGESI")));
+    definir("LISTA_PNI", textoLista(produtos.fieldDouble("TIPO")));
+    definir("MON_LIB", textoRegime(produtos.fieldDouble("TABELA")));
     ClientDataSetCP.acrescentar(std::move(linha));
     modelo_->atualizar();
     CalcularTotalizacao();
@@ -680,15 +680,14 @@ bool TFormCalculaReceita::eventFilter(QObject* objeto, QEvent* evento) {
     return QDialog::eventFilter(objeto, evento);
 }
 
-void Exibir_FormCalculaReceita(bool adicionar, QWidget* dono, const QString& precoFabricante,
-                               const QString& precoConsumidor) {
+void Exibir_FormCalculaReceita(bool adicionar, QWidget* dono, const PrecosEmbalagem& precos) {
     try {
         TDataModuleZovBalanco* dm = DataModuleZovBalanco;
         if (!dm || !dm->ApolloTableCP || !dm->ApolloTableCPT || !dm->ApolloTableZovBal)
             throw std::runtime_error("Tabelas não abertas.");
         if (!FormCalculaReceita)
             FormCalculaReceita = new TFormCalculaReceita(*dm->ApolloTableCP, *dm->ApolloTableCPT, dono);
-        if (adicionar) FormCalculaReceita->Adicionar(*dm->ApolloTableZovBal, precoFabricante, precoConsumidor);
+        if (adicionar) FormCalculaReceita->Adicionar(*dm->ApolloTableZovBal, precos);
         executarDialogo(*FormCalculaReceita);
         if (FormCalculaReceita && FormCalculaReceita->FFinaliza) delete FormCalculaReceita;
     } catch (const std::exception& e) {

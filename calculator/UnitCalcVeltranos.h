@@ -29,7 +29,7 @@ public:
 
     // Adds the product table's current record with the prices the product detail shows, or, when
     // the list has that product already, says so and goes to its row.
-    void Adicionar(const xbase::Table& produtos, const QString& precoFabricante, const QString& precoConsumidor);
+    void Adicionar(const xbase::Table& produtos, const PrecosEmbalagem& precos);
 
     // The negotiation panel and the counter from the current row.
     void MostrarNegociacao();
@@ -132,5 +132,4 @@ extern TFormCalculaReceita* FormCalculaReceita;
 // The main window's entry: creates the window on first use (owned by `dono`), adds the product
 // table's current record with the detail's displayed pack prices when `adicionar` is set, and shows
 // the window modally. A finalized list's window is destroyed on closing. Errors are reported.
-void Exibir_FormCalculaReceita(bool adicionar, QWidget* dono, const QString& precoFabricante = {},
-                               const QString& precoConsumidor = {});
+void Exibir_FormCalculaReceita(bool adicionar, QWidget* dono, const PrecosEmbalagem& precos = {});

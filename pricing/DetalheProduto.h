@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "data/OpcoesIcms.h"
+#include "data/PrecosProduto.h"
 #include "data/UnitDMZovBalanco.h"
 
 namespace xbase {
@@ -27,6 +28,8 @@ struct DetalheProduto {
 
     // Deciphered and derived prices, as texts with a decimal comma.
     int QtdeFrac = 0;
+    // The pack prices as shown, in cents; 0 where a price is not shown.
+    double fabricanteMostrado = 0, consumidorMostrado = 0;
     QString PrecoCustoUnCrip = "0,00", PrecoCustoFracaoUnCrip = "0,00";
     QString PrecoVendaUnCrip = "0,00", PrecoVendaFracaoUnCrip = "0,00";
     QString AntPrecoCustoUnCrip = "0,00", AntPrecoCustoFracaoUnCrip = "0,00";
@@ -45,20 +48,6 @@ struct DetalheProduto {
 
     // List tab.
     QString lista;
-};
-
-// A product whose prices cannot be shown: a missing rate code, a price field that does not
-// decipher or a price that is not a number.
-class ErroPreco : public std::runtime_error {
-public:
-    // `causa` says what is wrong without naming the record or the value, so that many records
-    // with the same fault can be told apart from a different fault (empty: the whole message).
-    explicit ErroPreco(const std::string& mensagem, std::string causa = {})
-        : std::runtime_error(mensagem), causa_(causa.empty() ? mensagem : std::move(causa)) {}
-    const std::string& causa() const { return causa_; }
-
-private:
-    std::string causa_;
 };
 
 // The detail of the product table's current record. `opcaoGenerico` and `opcaoFarma` are the ICMS

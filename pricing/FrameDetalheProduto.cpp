@@ -445,6 +445,8 @@ void TFrameDetalheProduto::aplicar(const DetalheProduto& d) {
 
     PanelVisualizacaoPercentualICMS->setText(d.textoIcms);
     PanelVisualizacaoPreco->setText(d.fabricante);
+    fabricanteMostrado_ = d.fabricanteMostrado;
+    consumidorMostrado_ = d.consumidorMostrado;
     PanelVisualizacaoPrecoFracao->setText(d.fabricanteFracao);
     PanelVisualizacaoPrecoVenda->setText(d.consumidor);
     PanelVisualizacaoPrecoFracaoVenda->setText(d.consumidorFracao);
@@ -474,9 +476,7 @@ void TFrameDetalheProduto::relatar(const QString& causa, const QString& texto, c
     mensagens().mensagem(QStringLiteral("Erro ao mostrar os preços do produto (MostrarDadosProduto): ") + texto);
 }
 
-QString TFrameDetalheProduto::precoFabricanteExibido() const { return PanelVisualizacaoPreco->text(); }
 
-QString TFrameDetalheProduto::precoConsumidorExibido() const { return PanelVisualizacaoPrecoVenda->text(); }
 
 void TFrameDetalheProduto::PageControlDetalheChange() {
     SpeedButtonInfPrincipais->setVisible(PageControlDetalhe->currentIndex() != 0);

@@ -39,9 +39,9 @@ public:
     // fractions, the two editions and the five barcodes. On an empty list every slot goes blank.
     void AtualizarCamposLigados();
 
-    // The pack prices as the first tab shows them (" - " when they cannot be shown).
-    QString precoFabricanteExibido() const;
-    QString precoConsumidorExibido() const;
+    // The pack prices the first tab shows, in cents; 0 where it shows none.
+    double precoFabricanteMostrado() const { return fabricanteMostrado_; }
+    double precoConsumidorMostrado() const { return consumidorMostrado_; }
 
     // Runs after every change of tab, by the user or by a button.
     void PageControlDetalheChange();
@@ -103,6 +103,7 @@ private:
     // shows each fault once, not a box per record.
     std::set<QString> causasRelatadas_;
     OpcoesIcms opcoesRelatadas_;
+    double fabricanteMostrado_ = 0, consumidorMostrado_ = 0;
 };
 
 // Builds the detail into `area` (which keeps its size) and returns it.

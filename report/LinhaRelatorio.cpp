@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "data/Crypt.h"
 #include "data/FormatoNumero.h"
+#include "data/PrecosProduto.h"
 #include "data/Texto1252.h"
 #include "xbase/table.h"
 
@@ -30,17 +30,7 @@ QString maiusculo(const xbase::Table& t, const char* campo) {
     return deWindows1252(maiusculasAscii(aparado(t.fieldText(campo))));
 }
 
-double preco(const xbase::Table& t, const std::string& campo, QString& decifrado) {
-    try {
-        decifrado = deWindows1252(Crypt("D", t.fieldText(campo)));
-        return lerNumero(decifrado);
-    } catch (const std::exception& e) {
-        throw std::runtime_error("Preço ilegível no campo " + campo + " do registro " + std::to_string(t.recNo()) +
-                                 ": " + e.what());
-    }
-}
-
-QString textoLista(const QString& tipo) {
+QString listaAbreviada(const QString& tipo) {
     if (tipo == QLatin1String("0")) return QStringLiteral("POSIT.");
     if (tipo == QLatin1String("1")) return QStringLiteral("NEGAT.");
     if (tipo == QLatin1String("2")) return QStringLiteral("NEUTRA");
@@ -60,9 +50,7 @@ LinhaRelatorio lerLinhaRelatorio(const xbase::Table& t, const ValoresEdicao& edi
     l.edicaoInclusao = "ED." + texto(t, "ED_INCLU");
     l.edicaoAlteracao = "ED." + texto(t, "EDICAO");
 
-    // The line is read from the description exactly as stored, blanks included.
-    const bool linhaGenerico = xbase::rawField(t.currentRecord(), t.field("DESCRICAO")).substr(0, 2) == "**";
-    l.generico = linhaGenerico ? QStringLiteral("SIM") : QStringLiteral("NÃO");
+    l.generico = linhaGenerico(t) ? QStringLiteral("SIM") : QStringLiteral("NÃO");
     l.referencia = t.fieldInt("STREGESI") == 1;
 
     const int64_t inclusao = t.fieldInt("ED_INCLU"), alteracao = t.fieldInt("EDICAO");
@@ -72,30 +60,24 @@ LinhaRelatorio lerLinhaRelatorio(const xbase::Table& t, const ValoresEdicao& edi
     if (alteracao != inclusao && alteracao == atual) l.status = QStringLiteral("> ALTER. <");
     if (alteracao != inclusao && alteracao != atual) l.status = QStringLiteral("NÃO ALTER.");
 
-    l.QtdeFrac = static_cast<int>(t.fieldInt("QTD_FRAC"));
-    const int opcao = opcoes.daLinha(linhaGenerico);
-    if (!opcaoIcmsValida(opcao) || opcao >= edicao.ListaDeIcms.size() || edicao.ListaDeIcms[opcao].isEmpty())
-        throw std::runtime_error("Alíquota de ICMS sem código na edição para a linha " +
-                                 std::string(linhaGenerico ? "GENÉRICO" : "FARMA"));
-    const CamposPreco campos = camposPreco(edicao.ListaDeIcms[opcao].toStdString());
-    const double custo = preco(t, campos.fabricante, l.PrecoCustoUnCrip);
-    const double venda = preco(t, campos.consumidor, l.PrecoVendaUnCrip);
+    const PrecosProduto precos = precosProduto(t, edicao, opcoes);
+    l.QtdeFrac = precos.fracoes;
+    l.PrecoCustoUnCrip = precos.fabricante.texto;
+    l.PrecoVendaUnCrip = precos.consumidor.texto;
+    l.PrecoCustoFracaoUnCrip = precos.fabricante.textoFracao;
+    l.PrecoVendaFracaoUnCrip = precos.consumidor.textoFracao;
 
     const QString tabela = maiusculo(t, "TABELA");
     l.tabela = tabela == QLatin1String("0") ? QStringLiteral("MON")
                : tabela == QLatin1String("1") ? QStringLiteral("LIB")
                                               : kSemPreco;
-    if (l.temFracao()) {
-        l.PrecoCustoFracaoUnCrip = textoNumero(custo / l.QtdeFrac);
-        l.PrecoVendaFracaoUnCrip = textoNumero(venda / l.QtdeFrac);
-        l.fracao = "...fração 1 / " + QString::number(l.QtdeFrac);
-    }
-    l.precoCusto = formatarMoeda(custo);
+    if (l.temFracao()) l.fracao = "...fração 1 / " + QString::number(l.QtdeFrac);
+    l.precoCusto = formatarMoeda(precos.fabricante.valor);
     l.precoCustoFracao = formatarMoeda(lerNumero(l.PrecoCustoFracaoUnCrip));
-    l.precoVenda = formatarMoeda(venda);
+    l.precoVenda = formatarMoeda(precos.consumidor.valor);
     l.precoVendaFracao = formatarMoeda(lerNumero(l.PrecoVendaFracaoUnCrip));
 
-    l.lista = textoLista(maiusculo(t, "TIPO"));
+    l.lista = listaAbreviada(maiusculo(t, "TIPO"));
     const bool semConsumidor =
         tabela == QLatin1String("0") ? l.lista.isEmpty() : l.precoVenda == QLatin1String("0,00");
     if (tabela == QLatin1String("0") && l.lista.isEmpty()) l.lista = kSemPreco;

@@ -30,7 +30,7 @@ struct LinhaRelatorio {
     bool temFracao() const { return QtdeFrac > 0; }
 };
 
-// The printed row of the table's current record. Throws std::runtime_error when the line's ICMS
-// option has no rate code in the edition, a price does not decipher or is not a number, or the
-// table lacks a field.
+// The printed row of the table's current record. Throws ErroPreco when the line's ICMS option has
+// no rate code in the edition or a price does not decipher or is not a number; std::runtime_error
+// when the table lacks a field.
 LinhaRelatorio lerLinhaRelatorio(const xbase::Table& tabela, const ValoresEdicao& edicao, const OpcoesIcms& opcoes);

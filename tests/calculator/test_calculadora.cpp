@@ -221,7 +221,7 @@ TEST_F(Calculadora, WhatAnAddTakesFromTheProductAndTheDetail) {
     for (const auto& c : casos) {
         SCOPED_TRACE(kProdutos[c.produto].nome);
         selecionar(c.produto);
-        const QString pmcMostrado = principal().FrameDetalheProduto->precoConsumidorExibido();
+        const QString pmcMostrado = principal().FrameDetalheProduto->PanelVisualizacaoPrecoVenda->text();
         RoteiroDialogo roteiro([&](QDialog& d) {
             TFormCalculaReceita& f = form(d);
             ConjuntoDadosMemoria& lista = f.ClientDataSetCP;
@@ -562,10 +562,6 @@ TEST(CalculoReceita, RowsInCentsAndPricesAsShown) {
     ItemReceita vazio{12.5, std::nullopt, 0, 1, 1, 1};
     CalcularItem(vazio);
     EXPECT_FALSE(vazio.SUBTOTAL || vazio.DESCVALOR || vazio.TOTAL);
-
-    const std::pair<const char*, double> precos[] = {{"1.234,56", 1234.56}, {" - ", 0}, {" 35,39 ", 35.39},
-                                                     {"", 0},               {"0,00", 0}, {"1.000.000,00", 1e6}};
-    for (auto [texto, valor] : precos) EXPECT_DOUBLE_EQ(precoExibido(texto), valor) << texto;
 }
 
 TEST(CalculoReceita, ATypedAmountTakesPointsOnlyBetweenThousands) {
