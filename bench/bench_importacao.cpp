@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ std::string conteudo(const fs::path& p) {
 // `linhas` rows: the sample's, then copies whose codes are replaced by new unique ones.
 std::string listaGrande(size_t linhas, std::string& ultimaLinhaNova) {
     const std::string amostra = conteudo(EZOV_AMOSTRA_LISTA);
-    LeitorCsv csv(amostra, ';');
+    std::istringstream entrada(amostra);
+    LeitorCsv csv(entrada, ';');
     RegistroCsv r;
     csv.proximo(r);
     const std::vector<std::string> cabecalho = r.campos;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ struct Planilha {
 
     static Planilha amostra() {
         Planilha p;
-        const std::string texto = conteudo(kAmostra);
+        std::ifstream texto(kAmostra, std::ios::binary);
         LeitorCsv csv(texto, ';');
         RegistroCsv r;
         while (csv.proximo(r)) p.linhas.push_back(r.campos);
@@ -145,8 +146,6 @@ const Registro& porCampo(const std::vector<Registro>& rs, const std::string& cam
 
 const Registro& porEan(const std::vector<Registro>& rs, const std::string& ean) { return porCampo(rs, "CODBAR", ean); }
 
-std::string w1252(const char* utf8) { return paraWindows1252(QString::fromUtf8(utf8)); }
-
 // Every file of a folder with its bytes.
 std::map<std::string, std::string> retrato(const fs::path& pasta) {
     std::map<std::string, std::string> r;
@@ -181,7 +180,8 @@ TEST(LeitorCsv, CamposEntreAspasELinhas) {
         {"a;\"sem fim\nb", {{1, {"a", "sem fim\nb"}, true}}},
     };
     for (const Caso& c : casos) {
-        LeitorCsv csv(c.texto, ';');
+        std::istringstream texto(c.texto);
+        LeitorCsv csv(texto, ';');
         RegistroCsv r;
         std::vector<Registro> lidos;
         while (csv.proximo(r)) lidos.push_back({r.linha, r.campos, r.aspasAbertas});
@@ -246,10 +246,10 @@ TEST(ImportarLista, AmostraCampoACampo) {
         {"7896016806469", "PRCF18", "2589,85"},
         {"7891317412661", "TABELA", "1"},                   // free price
         {"7891317412661", "TIPO", "1"},                     // negative list
-        {"7896016806469", "TIPO", "0"},                     // positive list
+        {"7896016806469", "TIPO", "9"},                     // hospital use: no list, so " - " is shown
         {"7894916503754", "CODBAR2", "7896004771793"},      // a second EAN
         {"7898109241287", "NOMELAB", "ELOFAR"},             // generic words dropped
-        {"7896658047084", "NOMELAB", w1252("ACHÉ")},
+        {"7896658047084", "NOMELAB", "ACHE"},               // folded: no other maker reads the same
         {"7896016806469", "NOMELAB", "BRISTOL-MY"},         // one word longer than the field
     };
     for (const Caso& c : casos) EXPECT_EQ(porEan(ps, c.ean).at(c.campo), c.valor) << c.ean << " " << c.campo;
@@ -429,7 +429,8 @@ TEST(ImportarLista, CodigosRepetidosGuardamSeusProdutos) {
     EXPECT_EQ(porEan(ps, "7890000000024").at("NR_PRODUTO"), "101");
 }
 
-// Rows that cannot be read are listed with their line and skipped; the rest is imported.
+// Rows that cannot be read are listed with their line and skipped; the rest is imported. A list
+// whose last row is cut, or whose quotes run to its end, is a partial download: refused whole.
 TEST(ImportarLista, LinhasIlegiveisSaoListadas) {
     TempDir dir;
     const std::string texto = conteudo(kAmostra);
@@ -450,23 +451,31 @@ TEST(ImportarLista, LinhasIlegiveisSaoListadas) {
     struct Caso {
         const char* nome;
         std::string conteudo;
-        std::vector<std::string> linhas;  // expected in the summary
+        std::vector<std::string> linhas;  // expected in the summary, or the refusal
+        int status = 0;
     } casos[] = {
-        {"cortado", texto.substr(0, inicios[50] + 40),
-         {"lista: 50 linhas lidas", "produtos gravados: 49 ", "linha 51: 3 colunas, o cabeçalho tem 74", "linhas ignoradas: 1"}},
         {"ruins", ruins.texto(),
          {"produtos gravados: 97 ", "linha 5: PF 18 % não é um preço: \"12,3a\"", "linha 6: EAN 1 não é um EAN: \"78912X\"",
           "linha 7: CNPJ não é um CNPJ: \"\"", "linhas ignoradas: 3"}},
+        {"cortado", texto.substr(0, inicios[50] + 40),
+         {"a lista termina numa linha cortada (linha 51: 3 colunas, o cabeçalho tem 74)"}, 2},
         {"aspas", textoAspas.substr(0, textoAspas.rfind("DEXAMETASONA")),
-         {"produtos gravados: 99 ", "linha 101: aspas sem fechamento até o fim do arquivo"}},
+         {"a lista termina numa linha cortada (linha 101: aspas sem fechamento)"}, 2},
+        // Quotes opened and never closed: the rest of the file would be one field.
+        {"aspas longas", texto + "\"" + std::string(70000, 'x') + "\n" + texto.substr(inicios[1]),
+         {"a linha 102 da lista passa de 64 KB: aspas sem fechamento"}, 2},
     };
     for (const Caso& c : casos) {
         const fs::path lista = dir.path() / (std::string(c.nome) + ".csv");
         gravarArquivo(lista, c.conteudo);
         Execucao r = importar(dir, lista, dir.path() / c.nome, "--edicao 5");
-        ASSERT_EQ(r.status, 0) << c.nome << r.erros;
-        for (const std::string& l : c.linhas) EXPECT_TRUE(contem(r.saida, l)) << c.nome << ": " << l << "\n" << r.saida;
-        EXPECT_EQ(executar(dir, "verificar --pasta " + q((dir.path() / c.nome).string())).status, 0) << c.nome;
+        ASSERT_EQ(r.status, c.status) << c.nome << r.erros;
+        for (const std::string& l : c.linhas)
+            EXPECT_TRUE(contem(r.saida + r.erros, l)) << c.nome << ": " << l << "\n" << r.saida << r.erros;
+        if (c.status == 0)
+            EXPECT_EQ(executar(dir, "verificar --pasta " + q((dir.path() / c.nome).string())).status, 0) << c.nome;
+        else
+            EXPECT_FALSE(fs::exists(dir.path() / c.nome / "ZOVPRECO.DBF")) << c.nome;
     }
 }
 
