@@ -2,6 +2,7 @@
 // over the imported catalogue, unreadable rows and failures that must leave the old catalogue.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <zip.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -160,6 +161,103 @@ Execucao importar(const TempDir& dir, const fs::path& lista, const fs::path& pas
 }
 
 bool contem(const std::string& texto, const std::string& parte) { return texto.find(parte) != std::string::npos; }
+
+std::string xml(const std::string& texto) {
+    std::string t;
+    for (char c : texto) t += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    return t;
+}
+
+// The sample as the authority publishes it: institutional lines above the header, number cells,
+// prices marked '*', '-' where a price does not apply; each row as cells of a sheet.
+struct Celula {
+    std::string texto;
+    bool numero = false;
+};
+using Folha = std::vector<std::vector<Celula>>;
+
+Folha comoPublicada() {
+    const Planilha p = Planilha::amostra();
+    Folha f = {{{"AGÊNCIA NACIONAL - SECRETARIA-EXECUTIVA"}}, {{"LISTA DE PREÇOS DE MEDICAMENTOS"}},
+               {{"Publicada em 20/06/2026"}}, {},
+               {{"(*) Preços isentos de ICMS: o número vale como está"}}, {}};
+    f.emplace_back();
+    for (const std::string& nome : p.linhas[0]) f.back().push_back({nome});
+    for (size_t i = 1; i < p.linhas.size(); ++i) {
+        f.emplace_back();
+        for (size_t c = 0; c < p.linhas[i].size(); ++c) {
+            std::string v = p.linhas[i][c];
+            const std::string& nome = p.linhas[0][c];
+            const bool preco = nome.rfind("PF ", 0) == 0 || nome.rfind("PMC ", 0) == 0;
+            if (preco && v.empty()) v = "-";
+            else if (preco && i % 3 == 0) f.back().push_back({v.replace(v.find(','), 1, "."), true});
+            else if (preco && i % 10 == 1) v += "*";
+            else if (nome == "EAN 1" && i % 2 == 0) f.back().push_back({v, true});
+            if (f.back().size() == c) f.back().push_back({v});
+        }
+    }
+    return f;
+}
+
+// The sheet saved as text by a spreadsheet: the same rows, ';' between cells, decimal commas.
+std::string comoTexto(const Folha& f) {
+    Planilha p;
+    for (const auto& linha : f) {
+        p.linhas.emplace_back();
+        for (const Celula& c : linha) {
+            std::string v = c.texto;
+            if (c.numero && v.find('.') != std::string::npos) v[v.find('.')] = ',';
+            p.linhas.back().push_back(v);
+        }
+    }
+    return p.texto();
+}
+
+// An .xlsx workbook whose first sheet holds `f`: texts alternately shared and inline.
+void gravarXlsx(const fs::path& arquivo, const Folha& f) {
+    std::string compartilhados, planilha;
+    size_t n = 0;
+    for (size_t l = 0; l < f.size(); ++l) {
+        planilha += "<row r=\"" + std::to_string(l + 1) + "\">";
+        for (size_t c = 0; c < f[l].size(); ++c) {
+            const Celula& cel = f[l][c];
+            if (cel.texto.empty()) continue;
+            std::string ref;
+            for (size_t k = c + 1; k > 0; k = (k - 1) / 26) ref.insert(ref.begin(), char('A' + (k - 1) % 26));
+            ref += std::to_string(l + 1);
+            if (cel.numero)
+                planilha += "<c r=\"" + ref + "\"><v>" + cel.texto + "</v></c>";
+            else if (l % 2 == 0)
+                planilha += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + xml(cel.texto) + "</t></is></c>";
+            else {
+                compartilhados += "<si><t>" + xml(cel.texto) + "</t></si>";
+                planilha += "<c r=\"" + ref + "\" t=\"s\"><v>" + std::to_string(n++) + "</v></c>";
+            }
+        }
+        planilha += "</row>";
+    }
+    const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const std::vector<std::pair<std::string, std::string>> partes = {
+        {"xl/workbook.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook " + ns + " xmlns:r=\"" + rel +
+                                "\"><sheets><sheet name=\"Lista\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+         "<Relationship Id=\"rId2\" Type=\"" + rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+        {"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst " + ns + ">" + compartilhados + "</sst>"},
+        {"xl/worksheets/sheet1.xml", "<?xml version=\"1.0\"?><worksheet " + ns + "><sheetData>" + planilha +
+                                         "</sheetData></worksheet>"},
+    };
+    int erro = 0;
+    zip_t* zip = zip_open(arquivo.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+    ASSERT_NE(zip, nullptr);
+    for (const auto& [nome, texto] : partes) {
+        zip_source_t* fonte = zip_source_buffer(zip, texto.data(), texto.size(), 0);
+        ASSERT_GE(zip_file_add(zip, nome.c_str(), fonte, 0), 0);
+    }
+    ASSERT_EQ(zip_close(zip), 0);
+}
 
 }  // namespace
 
@@ -535,4 +633,29 @@ TEST(ImportarLista, FalhaDeixaOCatalogoIntacto) {
         EXPECT_TRUE(contem(r.erros, c.erro)) << c.nome << r.erros;
         EXPECT_TRUE(retrato(pasta) == antes) << c.nome;
     }
+}
+
+// The workbook as published, the same sheet saved as text and the plain list give one catalogue:
+// every price of every row, none skipped; the month comes from "Publicada em".
+TEST(ImportarLista, PastaDeTrabalhoEComoTextoIguaisALista) {
+    TempDir dir;
+    ASSERT_EQ(importar(dir, kAmostra, dir.path() / "base", "--edicao 338 --mes JUNHO/2026").status, 0);
+    const std::vector<Registro> base = produtos(dir.path() / "base");
+    const Folha publicada = comoPublicada();
+    gravarXlsx(dir.path() / "lista.xlsx", publicada);
+    gravarArquivo(dir.path() / "lista.csv", comoTexto(publicada));
+
+    for (const char* forma : {"lista.xlsx", "lista.csv"}) {
+        const fs::path pasta = dir.path() / (std::string(forma) + ".cat");
+        Execucao r = importar(dir, dir.path() / forma, pasta, "--edicao 338");
+        ASSERT_EQ(r.status, 0) << forma << r.erros;
+        EXPECT_TRUE(contem(r.saida, "lista: 100 linhas lidas")) << r.saida;
+        EXPECT_TRUE(contem(r.saida, "edição 338 - JUNHO/2026")) << r.saida;
+        EXPECT_TRUE(contem(r.saida, "preços com a marca * da lista: 7 linhas")) << r.saida;
+        EXPECT_TRUE(contem(r.saida, "linhas ignoradas: 0")) << r.saida;
+        const std::vector<Registro> ps = produtos(pasta);
+        ASSERT_EQ(ps.size(), base.size()) << forma;
+        for (size_t i = 0; i < ps.size(); ++i) EXPECT_EQ(ps[i], base[i]) << forma << " registro " << i + 1;
+    }
+    EXPECT_TRUE(contem(importar(dir, dir.path() / "lista.xlsx", dir.path() / "x").saida, "(pasta de trabalho .xlsx)"));
 }
