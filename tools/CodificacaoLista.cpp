@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringDecoder>
+#include <algorithm>
 
 #include "data/Texto1252.h"
 
@@ -39,35 +40,46 @@ QString deUtf8(std::string_view bytes) {
 }  // namespace
 
 Codificacao decidirCodificacao(std::istream& entrada) {
-    size_t validas = 0, invalidos = 0, linha = 1, linhaRuim = 0;
+    size_t validas = 0, invalidos = 0, linha = 1;
+    // The first line with a byte undefined in Windows-1252, with one outside any UTF-8
+    // sequence that is undefined in Windows-1252 too, and with a control character.
+    size_t linhaIndefinido = 0, linhaSoltoIndefinido = 0, linhaControle = 0;
     int faltam = 0;
+    unsigned char inicio = 0;
+    auto solto = [&](unsigned char b) {
+        ++invalidos;
+        if (linhaSoltoIndefinido == 0 && indefinidoEm1252(b)) linhaSoltoIndefinido = linha;
+    };
     char bloco[1 << 16];
     while (entrada.read(bloco, sizeof bloco) || entrada.gcount() > 0) {
         for (std::streamsize i = 0; i < entrada.gcount(); ++i) {
             const auto b = static_cast<unsigned char>(bloco[i]);
             if (b == '\n') ++linha;
-            if (linhaRuim == 0 && (indefinidoEm1252(b) || controle(b))) linhaRuim = linha;
+            if (linhaIndefinido == 0 && indefinidoEm1252(b)) linhaIndefinido = linha;
+            if (linhaControle == 0 && controle(b)) linhaControle = linha;
             if (faltam > 0) {
                 if ((b & 0xC0) == 0x80) {
                     if (--faltam == 0) ++validas;
                     continue;
                 }
-                ++invalidos;  // the sequence broke off: its lead byte was a stray
+                solto(inicio);  // the sequence broke off: its lead byte was a stray
                 faltam = 0;
             }
             const int n = continuacoes(b);
-            if (n < 0) ++invalidos;
-            else faltam = n;
+            if (n < 0) solto(b);
+            faltam = std::max(n, 0);
+            inicio = b;
         }
     }
-    if (faltam > 0) ++invalidos;
+    if (faltam > 0) solto(inicio);
     entrada.clear();
     entrada.seekg(0);
-    if (invalidos == 0 || validas > invalidos) return Codificacao::Utf8;
+    const bool utf8 = invalidos == 0 || validas > invalidos;
+    const size_t linhaRuim = linhaControle != 0 ? linhaControle : utf8 ? linhaSoltoIndefinido : linhaIndefinido;
     if (linhaRuim != 0)
         throw CodificacaoIlegivel("a lista não é texto UTF-8 nem Windows-1252: byte inválido na linha " +
                                   std::to_string(linhaRuim));
-    return Codificacao::Windows1252;
+    return utf8 ? Codificacao::Utf8 : Codificacao::Windows1252;
 }
 
 std::string textoEm1252(std::string_view bytes, Codificacao codificacao) {

@@ -96,21 +96,19 @@ void PastaProvisoria::confirmar(const std::vector<std::string>& nomes) {
     try {
         for (const std::string& nome : nomes) {
             Movido m{xbase::resolvePath(pasta_.string(), nome), {}};
+            std::error_code erro;
             if (fs::exists(m.destino)) {
                 m.guardado = guardados / nome;
                 // A hard link keeps the old table in place until the move; a folder without
                 // them (a network share) gets a copy.
-                if (link(m.destino.c_str(), m.guardado.c_str()) != 0) fs::copy_file(m.destino, m.guardado);
+                if (link(m.destino.c_str(), m.guardado.c_str()) != 0) fs::copy_file(m.destino, m.guardado, erro);
             }
-            if (std::rename(arquivo(nome).c_str(), m.destino.c_str()) != 0)
-                throw std::runtime_error("não foi possível substituir " + m.destino + ": " + std::strerror(errno));
+            if (!erro && std::rename(arquivo(nome).c_str(), m.destino.c_str()) != 0)
+                erro = std::error_code(errno, std::generic_category());
+            if (erro) throw std::runtime_error("não foi possível substituir " + m.destino + ": " + erro.message());
             movidos.push_back(std::move(m));
         }
         descarregar(pasta_);
-    } catch (const fs::filesystem_error& e) {
-        desfazer(movidos, pasta_);
-        throw std::runtime_error(std::string("não foi possível guardar a tabela anterior: ") + e.code().message() + ": " +
-                                 e.path1().string());
     } catch (...) {
         desfazer(movidos, pasta_);
         throw;

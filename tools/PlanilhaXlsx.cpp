@@ -10,7 +10,8 @@ namespace {
 
 std::string mensagemZip(zip_error_t* erro) {
     const int codigo = zip_error_code_zip(erro);
-    const char* porque = codigo == ZIP_ER_NOZIP ? "não é uma pasta de trabalho .xlsx"
+    // Only a file that begins as a zip container comes here: one that is no zip is a damaged one.
+    const char* porque = codigo == ZIP_ER_NOENT ? "não é uma pasta de trabalho .xlsx"
                          : codigo == ZIP_ER_ENCRNOTSUPP || codigo == ZIP_ER_NOPASSWD || codigo == ZIP_ER_WRONGPASSWD
                              ? "pasta de trabalho cifrada"
                              : "pasta de trabalho danificada";

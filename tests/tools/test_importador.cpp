@@ -5,6 +5,7 @@
 #include <zip.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QString>
@@ -658,4 +659,104 @@ TEST(ImportarLista, PastaDeTrabalhoEComoTextoIguaisALista) {
         for (size_t i = 0; i < ps.size(); ++i) EXPECT_EQ(ps[i], base[i]) << forma << " registro " << i + 1;
     }
     EXPECT_TRUE(contem(importar(dir, dir.path() / "lista.xlsx", dir.path() / "x").saida, "(pasta de trabalho .xlsx)"));
+}
+
+// Over a catalogue: a list that would withdraw 30 % is refused and leaves it byte for byte, then
+// taken when forced; a table that cannot be replaced half-way puts back those already moved.
+TEST(ImportarLista, RecusasSobreOCatalogo) {
+    TempDir dir;
+    const fs::path pasta = dir.path() / "cat";
+    ASSERT_EQ(importar(dir, kAmostra, pasta, "--edicao 338").status, 0);
+    const auto antes = retrato(pasta);
+
+    Planilha curta = Planilha::amostra();
+    curta.linhas.resize(71);
+    curta.reajustar(curta.linhas[1][curta.coluna("EAN 1")], 1.10);
+    curta.gravar(dir.path() / "curta.csv");
+    Execucao r = importar(dir, dir.path() / "curta.csv", pasta);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contem(r.erros, "a lista retiraria 30 dos 100 produtos do catálogo (mais de 2 %)")) << r.erros;
+    EXPECT_TRUE(contem(r.erros, "--aceitar-retiradas")) << r.erros;
+    EXPECT_TRUE(retrato(pasta) == antes);
+
+    // CPT.DBF, fourth of the moves, is a folder that no file can replace.
+    const fs::path cpt = xbase::resolvePath(pasta.string(), "CPT.DBF");
+    fs::rename(cpt, dir.path() / "cpt");
+    fs::create_directories(cpt / "ocupada");
+    const auto comPastaNoLugar = retrato(pasta);
+    r = importar(dir, dir.path() / "curta.csv", pasta, "--aceitar-retiradas");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contem(r.erros, "não foi possível substituir")) << r.erros;
+    EXPECT_TRUE(retrato(pasta) == comPastaNoLugar);
+    fs::remove_all(cpt);
+    fs::rename(dir.path() / "cpt", cpt);
+
+    r = importar(dir, dir.path() / "curta.csv", pasta, "--aceitar-retiradas");
+    ASSERT_EQ(r.status, 0) << r.erros;
+    EXPECT_TRUE(contem(r.saida, "(novos 0, alterados 1, sem alteração 69, retirados 30)")) << r.saida;
+}
+
+// Texts read soundly: the encoding of the whole file by its majority, a repeated column named,
+// bytes that are no text refused with their line, workbooks that cannot be read in one line.
+TEST(ImportarLista, ArquivosLidosComJuizo) {
+    TempDir dir;
+    const std::string utf8 = conteudo(kAmostra);
+    std::string umByteSolto = utf8;  // one Windows-1252 'É' in a UTF-8 list
+    umByteSolto.replace(umByteSolto.find("ACHÉ"), std::string("ACHÉ").size(), "ACH\xC9");
+    Planilha repetida = Planilha::amostra();
+    repetida.linhas[0][repetida.coluna("PF 20 %")] = "PF 18 %";
+    gravarXlsx(dir.path() / "boa.xlsx", comoPublicada());
+    const std::string xlsx = conteudo(dir.path() / "boa.xlsx");
+
+    struct Caso {
+        const char* nome;
+        std::string conteudo;
+        int status;
+        std::string esperado;  // in the output or in the one line of error
+    } casos[] = {
+        {"byte solto", umByteSolto, 0, "(UTF-8)"},
+        {"repetida", repetida.texto(), 2, "coluna repetida na lista de preços: PF 18 %"},
+        {"binario", utf8.substr(0, 3000) + std::string("\x01\x02\x81\x90", 4) + utf8.substr(3000), 2,
+         "a lista não é texto UTF-8 nem Windows-1252: byte inválido na linha " +
+             std::to_string(std::count(utf8.begin(), utf8.begin() + 3000, '\n') + 1)},
+        {"xlsx cortado", xlsx.substr(0, xlsx.size() / 2), 2, "pasta de trabalho danificada"},
+        {"xlsx com senha", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(4000, '\0'), 2,
+         "pasta de trabalho cifrada (com senha) ou no formato .xls antigo"},
+    };
+    for (const Caso& c : casos) {
+        const fs::path lista = dir.path() / c.nome;
+        gravarArquivo(lista, c.conteudo);
+        Execucao r = importar(dir, lista, dir.path() / (std::string(c.nome) + ".cat"), "--edicao 5");
+        EXPECT_EQ(r.status, c.status) << c.nome << r.erros;
+        EXPECT_TRUE(contem(r.saida + r.erros, c.esperado)) << c.nome << "\n" << r.saida << r.erros;
+        if (c.status == 2) {
+            EXPECT_EQ(std::count(r.erros.begin(), r.erros.end(), '\n'), 1) << c.nome << r.erros;
+        }
+    }
+    const std::vector<Registro> ps = produtos(dir.path() / "byte solto.cat");
+    EXPECT_EQ(porEan(ps, "7896658047084").at("NOMELAB"), "ACHE");
+}
+
+// The folder of an import whose process is gone is removed by the next one; a running one's stays.
+TEST(ImportarLista, PastaDeImportacaoAbandonadaERemovida) {
+    TempDir dir;
+    const fs::path pasta = dir.path() / "cat";
+    ASSERT_EQ(importar(dir, kAmostra, pasta, "--edicao 338").status, 0);
+    char maquina[256] = {};
+    gethostname(maquina, sizeof maquina - 1);
+    const pid_t filho = fork();
+    if (filho == 0) _exit(0);
+    waitpid(filho, nullptr, 0);
+    const fs::path morta = pasta / (".importacao-" + std::string(maquina) + "-" + std::to_string(filho) + "-a1b2c3");
+    const fs::path viva = pasta / (".importacao-" + std::string(maquina) + "-" + std::to_string(getpid()) + "-d4e5f6");
+    for (const fs::path& p : {morta, viva}) {
+        fs::create_directories(p);
+        gravarArquivo(p / "ZOVPRECO.DBF", std::string(1000, 'x'));
+    }
+    Planilha agosto = Planilha::amostra();
+    agosto.reajustar("7891106000956", 1.10);
+    agosto.gravar(dir.path() / "agosto.csv");
+    ASSERT_EQ(importar(dir, dir.path() / "agosto.csv", pasta).status, 0);
+    EXPECT_FALSE(fs::exists(morta));
+    EXPECT_TRUE(fs::exists(viva));
 }
