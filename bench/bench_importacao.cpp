@@ -90,9 +90,10 @@ void gravarXlsx(const fs::path& arquivo, const std::string& lista) {
     for (size_t linha = 4; csv.proximo(r); ++linha) {
         planilha += "<row r=\"" + std::to_string(linha) + "\">";
         for (std::string& v : r.campos) {
-            if (v.empty()) continue;
             const bool numero = linha > 4 && v.find_first_not_of("0123456789,") == std::string::npos;
-            if (numero) {
+            if (v.empty()) {
+                planilha += "<c/>";  // holds the column's place: the cells carry no reference
+            } else if (numero) {
                 std::replace(v.begin(), v.end(), ',', '.');
                 planilha += "<c><v>" + v + "</v></c>";
             } else {
