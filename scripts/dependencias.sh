@@ -5,7 +5,7 @@ set -euo pipefail
 pacotes=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-translations-l10n libgl-dev
-  libgtest-dev
+  libgtest-dev libzip-dev
   fonts-liberation xvfb xauth poppler-utils
   python3-dbfread libdbd-xbase-perl
   clang-14 libclang-rt-14-dev

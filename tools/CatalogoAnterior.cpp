@@ -33,7 +33,7 @@ CatalogoAnterior::CatalogoAnterior(const std::string& pasta) {
         xbase::DbfFile p(xbase::resolvePath(pasta, "PRATV.DBF"));
         const xbase::FieldDef &codigo = exigirCampo(p, "CODPRINATV"), &nome = exigirCampo(p, "NOMPRINATV");
         for (uint32_t r = 1; r <= p.recordCount(); ++r) {
-            int n = int(xbase::numberValue(p.record(r), codigo));
+            int n = int(xbase::integerValue(p.record(r), codigo, r, p.path()));
             principios_.emplace(std::string(xbase::trimmedText(p.record(r), nome)), n);
             maiorPrincipio_ = std::max(maiorPrincipio_, n);
         }
@@ -46,12 +46,12 @@ CatalogoAnterior::CatalogoAnterior(const std::string& pasta) {
                                         campo("CODBAR5")};
     for (uint32_t r = 1; r <= produtos_->recordCount(); ++r) {
         const uint8_t* reg = produtos_->record(r);
-        maiorNumero_ = std::max(maiorNumero_, int(xbase::numberValue(reg, numero)));
+        maiorNumero_ = std::max(maiorNumero_, int(xbase::integerValue(reg, numero, r, produtos_->path())));
         if (ggrem && !xbase::trimmedText(reg, *ggrem).empty())
             porGgrem_.emplace(std::string(xbase::trimmedText(reg, *ggrem)), r);
         if (!registroMs || xbase::trimmedText(reg, *registroMs).empty()) continue;
         for (const xbase::FieldDef* f : codBar) {
-            uint64_t ean = f ? uint64_t(xbase::numberValue(reg, *f)) : 0;
+            uint64_t ean = f ? uint64_t(xbase::integerValue(reg, *f, r, produtos_->path())) : 0;
             if (ean != 0) porRegistroEan_.emplace(std::make_pair(std::string(xbase::trimmedText(reg, *registroMs)), ean), r);
         }
     }
@@ -78,8 +78,8 @@ uint32_t CatalogoAnterior::procurar(std::string_view ggrem, std::string_view reg
     return r;
 }
 
-double CatalogoAnterior::numero(uint32_t recno, const xbase::FieldDef* f) const {
-    return f ? xbase::numberValue(registro(recno), *f) : 0;
+int64_t CatalogoAnterior::inteiro(uint32_t recno, const xbase::FieldDef* f) const {
+    return f ? xbase::integerValue(registro(recno), *f, recno, produtos_->path()) : 0;
 }
 
 std::string_view CatalogoAnterior::texto(uint32_t recno, const xbase::FieldDef* f) const {

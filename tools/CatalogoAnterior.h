@@ -31,8 +31,9 @@ public:
 
     // A field of the product table; null when the table lacks it.
     const xbase::FieldDef* campo(std::string_view nome) const;
-    // An N field of record `recno`; 0 for a null field.
-    double numero(uint32_t recno, const xbase::FieldDef* campo) const;
+    // An N field of record `recno` without its fraction; 0 for a null field. Throws, naming the
+    // field and record, when the stored number is past the 64-bit integers.
+    int64_t inteiro(uint32_t recno, const xbase::FieldDef* campo) const;
     // A C field without trailing blanks; empty for a null field.
     std::string_view texto(uint32_t recno, const xbase::FieldDef* campo) const;
     // Copies every field that `destino`'s layout shares with the product table (same name and

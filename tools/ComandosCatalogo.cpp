@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <stdexcept>
 
 #include "data/Aguarde.h"
@@ -43,6 +44,17 @@ private:
     int etapa_ = 0;
 };
 
+// "12 (APRESENT 10, NOMELAB 2)": the total, then each field's share.
+std::string porCampo(const std::map<std::string, size_t>& contagens) {
+    size_t total = 0;
+    std::string campos;
+    for (const auto& [campo, n] : contagens) {
+        total += n;
+        campos += (campos.empty() ? "" : ", ") + campo + " " + std::to_string(n);
+    }
+    return std::to_string(total) + (campos.empty() ? "" : " (" + campos + ")");
+}
+
 }  // namespace
 
 int comandoVerificar(const Argumentos& args, std::ostream& saida) {
@@ -71,10 +83,11 @@ int comandoImportar(const Argumentos& args, std::ostream& saida) {
     opcoes.pasta = args.obrigatorio("pasta");
     opcoes.edicao = static_cast<int>(args.inteiro("edicao", 0, 1, 9999));
     opcoes.mes = paraWindows1252(QString::fromUtf8(args.valor("mes")));
+    opcoes.aceitarRetiradas = args.tem("aceitar-retiradas");
     auto inicio = Relogio::now();
     ResumoImportacao r = importarLista(opcoes);
 
-    saida << "lista: " << r.linhasLidas << " linhas lidas (" << (r.utf8 ? "UTF-8" : "Windows-1252") << ")\n";
+    saida << "lista: " << r.linhasLidas << " linhas lidas (" << r.formato << ")\n";
     saida << "edição " << r.edicao << " - " << deWindows1252(r.mes).toStdString();
     if (r.edicaoAnterior > 0)
         saida << ", sobre a edição " << r.edicaoAnterior << "\n";
@@ -84,13 +97,10 @@ int comandoImportar(const Argumentos& args, std::ostream& saida) {
           << ", sem alteração " << r.semAlteracao << ", retirados " << r.retirados;
     if (r.jaRetirados > 0) saida << ", já retirados antes " << r.jaRetirados;
     saida << ")\n";
-    size_t cortes = 0;
-    std::string porCampo;
-    for (const auto& [campo, n] : r.cortes) {
-        cortes += n;
-        porCampo += (porCampo.empty() ? "" : ", ") + campo + " " + std::to_string(n);
-    }
-    saida << "textos cortados: " << cortes << (porCampo.empty() ? "" : " (" + porCampo + ")") << "\n";
+    saida << "textos cortados: " << porCampo(r.cortes) << "\n";
+    saida << "nomes em maiúsculas sem acento: " << porCampo(r.dobrados) << "\n";
+    saida << "preços com a marca * da lista: " << r.marcados << " linhas\n";
+    saida << "sem preço ao consumidor (uso hospitalar, mostrado \" - \"): " << r.semConsumidor << "\n";
     for (const std::string& linha : r.ignoradas) saida << linha << "\n";
     saida << "linhas ignoradas: " << r.ignoradas.size() << "\n";
     saida << "importado em " << msDesde(inicio) << " ms\n";

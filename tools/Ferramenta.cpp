@@ -11,7 +11,8 @@ const char* const kUsoFerramenta =
     "            [--decifrar F1,F2,...] [--buscar TEXTO] [--exato]\n"
     "  indexar TABELA.DBF --chave CHAVE [--condicao FOR] --arquivo ARQ.NTX\n"
     "  gerar --pasta DIR [--produtos N] [--edicao E] [--semente S]\n"
-    "  importar --lista LISTA.csv --pasta DIR [--edicao E] [--mes \"MÊS/AAAA\"]\n"
+    "  importar --lista LISTA.xlsx|LISTA.csv --pasta DIR [--edicao E] [--mes \"MÊS/AAAA\"]\n"
+    "           [--aceitar-retiradas]\n"
     "  verificar --pasta DIR\n"
     "  preparar --pasta DIR\n"
     "  imprimir --pasta DIR --pdf ARQUIVO.pdf [--filtro EXPR] [--ordem N] [--icms G,F]\n";

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <set>
 #include <stdexcept>
 
 #include "data/Crypt.h"
@@ -108,7 +109,9 @@ public:
 
     void executar() {
         ListaPrecos lista = lerListaPrecos(op_.lista);
-        resumo_.utf8 = lista.utf8;
+        resumo_.formato = lista.formato;
+        resumo_.marcados = lista.marcados;
+        resumo_.dobrados = lista.dobrados;
         resumo_.linhasLidas = lista.linhasLidas;
         resumo_.ignoradas = std::move(lista.ignoradas);
         if (lista.itens.empty()) throw std::runtime_error("nenhuma linha da lista pôde ser lida");
@@ -121,8 +124,10 @@ public:
             anterior_.emplace(op_.pasta);
             camposAnteriores_.emplace(*anterior_);
         }
-        definirEdicao();
+        definirEdicao(lista);
         planejarProdutos(lista.itens);
+        recusarRetiradaExcessiva();
+        nomearLaboratorios();
         if (resumo_.novos + resumo_.alterados == 0)
             throw std::runtime_error("a lista não traz produto novo nem preço alterado: nenhum registro teria a edição " +
                                      std::to_string(resumo_.edicao) + " e o programa recusaria o catálogo");
@@ -148,7 +153,7 @@ public:
     }
 
 private:
-    void definirEdicao() {
+    void definirEdicao(const ListaPrecos& lista) {
         resumo_.edicaoAnterior = anterior_ ? anterior_->edicao() : 0;
         resumo_.edicao = op_.edicao != 0 ? op_.edicao : resumo_.edicaoAnterior + 1;
         if (resumo_.edicao < 1 || resumo_.edicao > kMaiorEdicao)
@@ -157,7 +162,9 @@ private:
         if (resumo_.edicao <= resumo_.edicaoAnterior)
             throw std::runtime_error("a edição " + std::to_string(resumo_.edicao) + " não é posterior à edição " +
                                      std::to_string(resumo_.edicaoAnterior) + " do catálogo");
-        resumo_.mes = op_.mes.empty() ? mesAtual() : op_.mes;
+        resumo_.mes = !op_.mes.empty()             ? op_.mes
+                      : lista.anoPublicacao != 0 ? textoMesEdicao(lista.anoPublicacao, lista.mesPublicacao)
+                                                 : mesAtual();
         if (resumo_.mes.size() > kMaiorMes)
             throw std::runtime_error("o mês tem mais de " + std::to_string(kMaiorMes) + " caracteres");
     }
@@ -177,7 +184,7 @@ private:
                 p.numero = proximoNumero++;
                 ++resumo_.novos;
             } else {
-                p.numero = int(anterior_->numero(p.anterior, camposAnteriores_->numero));
+                p.numero = int(anterior_->inteiro(p.anterior, camposAnteriores_->numero));
                 compararPrecos(p);
             }
             substancias_[item.substancia.substr(0, kMaiorSubstancia)].cortada |= item.substancia.size() > kMaiorSubstancia;
@@ -185,6 +192,35 @@ private:
             LaboratorioCatalogo& lab = laboratorios_.try_emplace(item.codigoLaboratorio, novo).first->second;
             lab.naEdicao = lab.naEdicao || p.situacao != Situacao::SemAlteracao;
             produtos_.push_back(p);
+        }
+    }
+
+    // Old products the list no longer names, counted before anything is written.
+    void recusarRetiradaExcessiva() {
+        size_t listados = 0;
+        for (uint32_t r = 1; anterior_ && r <= anterior_->registros(); ++r) {
+            const bool jaRetirado = anterior_->inteiro(r, camposAnteriores_->status) == kRetirado;
+            listados += !jaRetirado;
+            resumo_.retirados += !jaRetirado && !usados_[r];
+        }
+        if (op_.aceitarRetiradas || double(resumo_.retirados) <= kMaiorRetirada * double(listados)) return;
+        throw RetiradaExcessiva("a lista retiraria " + std::to_string(resumo_.retirados) + " dos " +
+                                std::to_string(listados) + " produtos do catálogo (mais de " +
+                                std::to_string(int(kMaiorRetirada * 100)) +
+                                " %): confira se baixou a lista inteira; para retirá-los assim mesmo, repita com "
+                                "--aceitar-retiradas");
+    }
+
+    // A laboratory's name is folded like the others unless that would make it read as another's.
+    void nomearLaboratorios() {
+        std::map<std::string, std::set<std::string>> porDobrado;
+        auto dobrar = nomeDobrado;
+        for (const auto& [codigo, lab] : laboratorios_) porDobrado[dobrar(lab.nome)].insert(lab.nome);
+        for (auto& [codigo, lab] : laboratorios_) {
+            const std::string dobrado = dobrar(lab.nome);
+            if (dobrado == lab.nome || porDobrado[dobrado].size() > 1) continue;
+            lab.nome = dobrado;
+            ++resumo_.dobrados["NOMELAB"];
         }
     }
 
@@ -256,7 +292,7 @@ private:
             if (usados_[r]) continue;
             t.novo();
             anterior_->copiarRegistro(r, t.campos(), t.registro());
-            ++(anterior_->numero(r, camposAnteriores_->status) == kRetirado ? resumo_.jaRetirados : resumo_.retirados);
+            resumo_.jaRetirados += anterior_->inteiro(r, camposAnteriores_->status) == kRetirado;
             xbase::setNumber(t.registro(), *campos.status, kRetirado);
             t.gravar();
         }
@@ -275,12 +311,16 @@ private:
         texto(c.apresentacao, item.apresentacao);
         xbase::setNumber(r, *c.codigoLaboratorio, item.codigoLaboratorio);
         contarCorte(c.laboratorio->name, item.laboratorioCortado);
-        texto(c.laboratorio, item.laboratorio);
+        texto(c.laboratorio, laboratorios_.at(item.codigoLaboratorio).nome);
         xbase::setNumber(r, *c.principio, substancias_.at(item.substancia.substr(0, kMaiorSubstancia)).codigo);
         texto(c.nomePrincipio, item.substancia);
         for (size_t i = 0; i < 5; ++i) xbase::setNumber(r, *c.barras[i], i < 3 ? double(item.eans[i]) : 0);
         xbase::setNumber(r, *c.tabela, item.tabela);
-        xbase::setNumber(r, *c.tipo, item.tipoLista);
+        // A regulated presentation without a consumer price (hospital use) is written outside
+        // every tax list: the program then shows " - " for its consumer prices, not 0,00.
+        const bool semConsumidor = item.semConsumidor && item.tabela == 0;
+        resumo_.semConsumidor += semConsumidor;
+        xbase::setNumber(r, *c.tipo, semConsumidor ? 9 : item.tipoLista);
         xbase::setNumber(r, *c.classe, item.classe);
         xbase::setNumber(r, *c.status, 0);
         texto(c.ggrem, item.ggrem);
@@ -291,11 +331,11 @@ private:
         int inclusao = e, edicao = e, edicaoAnterior = 0, fracao = 0;
         if (p.anterior) {
             const CamposAnteriores& a = *camposAnteriores_;
-            inclusao = int(anterior_->numero(p.anterior, a.inclusao));
-            edicao = alterado ? e : int(anterior_->numero(p.anterior, a.edicao));
-            edicaoAnterior = int(anterior_->numero(p.anterior, alterado ? a.edicao : a.edicaoAnterior));
+            inclusao = int(anterior_->inteiro(p.anterior, a.inclusao));
+            edicao = alterado ? e : int(anterior_->inteiro(p.anterior, a.edicao));
+            edicaoAnterior = int(anterior_->inteiro(p.anterior, alterado ? a.edicao : a.edicaoAnterior));
             // The list does not say how a pack is split: a product keeps what it had.
-            fracao = int(anterior_->numero(p.anterior, a.fracao));
+            fracao = int(anterior_->inteiro(p.anterior, a.fracao));
         }
         xbase::setNumber(r, *c.inclusao, inclusao);
         xbase::setNumber(r, *c.edicao, edicao);

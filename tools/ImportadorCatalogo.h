@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,24 @@ struct OpcoesImportacao {
     std::string lista;  // the list's file
     std::string pasta;  // the catalogue folder, created when missing
     int edicao = 0;     // 0: the edition after the folder's catalogue, or 1 for a new one
-    std::string mes;    // the edition's month text in Windows-1252; empty: the current month
+    std::string mes;    // the edition's month text in Windows-1252; empty: the list's month of
+                        // publication, else the current month
+    // A list that would withdraw more than kMaiorRetirada of the catalogue's listed products is
+    // refused unless this is set: a cut download must not empty the attendant's shelves.
+    bool aceitarRetiradas = false;
+};
+
+constexpr double kMaiorRetirada = 0.02;
+
+// The list would withdraw more than kMaiorRetirada of the products; what() says how many and
+// how to force it.
+class RetiradaExcessiva : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 struct ResumoImportacao {
-    bool utf8 = false;  // the list's encoding, otherwise Windows-1252
+    std::string formato;  // the list's: "pasta de trabalho .xlsx", "UTF-8" or "Windows-1252"
     int edicao = 0;
     int edicaoAnterior = 0;  // 0 when the folder held no catalogue
     std::string mes;         // Windows-1252
@@ -25,12 +39,15 @@ struct ResumoImportacao {
     size_t semAlteracao = 0;  // prices as in the previous edition
     size_t retirados = 0;     // gone from the list in this edition (STATUS 9)
     size_t jaRetirados = 0;   // removed in an earlier edition and still absent
+    size_t marcados = 0;      // rows whose prices carry the list's note mark '*'
+    size_t semConsumidor = 0; // regulated presentations without a consumer price: TIPO 9
     std::map<std::string, size_t> cortes;  // texts cut, by field ("APRESENT", "PRATV.DBF NOMPRINATV")
+    std::map<std::string, size_t> dobrados;  // names upper-cased or accent-folded, by field
     std::vector<std::string> ignoradas;    // rows of the list that could not be read
 };
 
 // Reads the list, writes every table beside the old ones and only then moves them in (the
 // edition record last); CONFIG.DBF, where it exists, is left as it is. Throws ColunasAusentes
-// when the list lacks columns, std::runtime_error (or xbase::Error) for anything else, and then
-// the folder's tables are untouched.
+// when the list lacks columns, RetiradaExcessiva, std::runtime_error (or xbase::Error) for
+// anything else, and then the folder's tables are untouched.
 ResumoImportacao importarLista(const OpcoesImportacao& opcoes);

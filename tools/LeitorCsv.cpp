@@ -1,31 +1,52 @@
 #include "tools/LeitorCsv.h"
 
+#include <stdexcept>
+
+int LeitorCsv::espiar() {
+    if (pos_ == bloco_.size()) {
+        bloco_.resize(1 << 16);
+        entrada_.read(bloco_.data(), std::streamsize(bloco_.size()));
+        bloco_.resize(size_t(entrada_.gcount()));
+        pos_ = 0;
+        if (bloco_.empty()) return -1;
+    }
+    return static_cast<unsigned char>(bloco_[pos_]);
+}
+
+int LeitorCsv::ler() {
+    int c = espiar();
+    if (c >= 0) ++pos_;
+    return c;
+}
+
 bool LeitorCsv::proximo(RegistroCsv& r) {
     // Empty lines between records.
-    while (pos_ < texto_.size() && (texto_[pos_] == '\n' || texto_[pos_] == '\r')) {
-        if (texto_[pos_] == '\n') ++linha_;
-        ++pos_;
-    }
-    if (pos_ >= texto_.size()) return false;
+    for (int c; (c = espiar()) == '\n' || c == '\r'; ler())
+        if (c == '\n') ++linha_;
+    if (espiar() < 0) return false;
 
     r.linha = linha_;
     r.aspasAbertas = false;
     r.campos.clear();
     std::string campo;
+    size_t tamanho = 0;
     bool entreAspas = false;
-    while (pos_ < texto_.size()) {
-        char c = texto_[pos_++];
+    for (int c; (c = ler()) >= 0;) {
+        if (++tamanho > kMaiorRegistro)
+            throw std::runtime_error("a linha " + std::to_string(r.linha) + " da lista passa de " +
+                                     std::to_string(kMaiorRegistro / 1024) + " KB" +
+                                     (entreAspas ? ": aspas sem fechamento" : ""));
         if (entreAspas) {
             if (c == '"') {
-                if (pos_ < texto_.size() && texto_[pos_] == '"') {
+                if (espiar() == '"') {
                     campo.push_back('"');
-                    ++pos_;
+                    ler();
                 } else {
                     entreAspas = false;
                 }
             } else {
                 if (c == '\n') ++linha_;
-                campo.push_back(c);
+                campo.push_back(char(c));
             }
         } else if (c == '"' && campo.empty()) {
             entreAspas = true;
@@ -35,10 +56,10 @@ bool LeitorCsv::proximo(RegistroCsv& r) {
         } else if (c == '\n') {
             ++linha_;
             break;
-        } else if (c == '\r' && pos_ < texto_.size() && texto_[pos_] == '\n') {
+        } else if (c == '\r' && espiar() == '\n') {
             // CR LF: the LF ends the record on the next turn.
         } else {
-            campo.push_back(c);
+            campo.push_back(char(c));
         }
     }
     r.aspasAbertas = entreAspas;

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <istream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // One record of a separated-values text.
@@ -13,17 +13,27 @@ struct RegistroCsv {
 
 // Splits a text into records the way spreadsheets write them: fields separated by one
 // character, a field in double quotes may hold the separator, line breaks and "" for a quote.
-// CR LF and LF both end a record; empty lines are skipped.
+// CR LF and LF both end a record; empty lines are skipped. The text is read in blocks: memory
+// holds one block and the record being read, never the whole text.
 class LeitorCsv {
 public:
-    LeitorCsv(std::string_view texto, char separador) : texto_(texto), separador_(separador) {}
+    // A record longer than this is no row of a list: a quote left open, or not a text at all.
+    static constexpr size_t kMaiorRegistro = 64 * 1024;
 
-    // Reads the next record into `r`; false at the end of the text.
+    LeitorCsv(std::istream& entrada, char separador) : entrada_(entrada), separador_(separador) {}
+
+    // Reads the next record into `r`; false at the end of the text. Throws std::runtime_error
+    // naming the line when a record passes kMaiorRegistro bytes.
     bool proximo(RegistroCsv& r);
 
 private:
-    std::string_view texto_;
+    // The next byte, or -1 at the end of the text; `espiar` leaves it to be read again.
+    int ler();
+    int espiar();
+
+    std::istream& entrada_;
     char separador_;
+    std::string bloco_;
     size_t pos_ = 0;
     size_t linha_ = 1;
 };

@@ -1,16 +1,21 @@
 #include "tools/ListaPrecos.h"
 
+#include <QDate>
+#include <QRegularExpression>
 #include <QString>
-#include <QStringDecoder>
 #include <QStringList>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <fstream>
-#include <iterator>
-#include <map>
+#include <functional>
 #include <set>
 #include <string_view>
 
 #include "data/Texto1252.h"
+#include "tools/CodificacaoLista.h"
 #include "tools/LeitorCsv.h"
+#include "tools/PlanilhaXlsx.h"
 #include "tools/TabelasCatalogo.h"
 
 namespace {
@@ -40,12 +45,18 @@ QString nomeColuna(size_t c) {
     return nomeAliquota("PMC", kAliquotasIcms[c - cPmc]);
 }
 
+QString semAcentos(const QString& texto) {
+    QString simples;
+    for (QChar c : texto.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing) simples += c;
+    return simples;
+}
+
 // Header names compared without accents, case or blanks: publications differ in all three
 // ("PF 0%" beside "PMC 0 %").
 std::string chaveNome(const QString& nome) {
-    QString chave;
-    for (QChar c : nome.normalized(QString::NormalizationForm_D))
-        if (!c.isSpace() && c.category() != QChar::Mark_NonSpacing) chave += c;
+    QString chave = semAcentos(nome);
+    chave.removeIf([](QChar c) { return c.isSpace(); });
     return chave.toUpper().toStdString();
 }
 
@@ -62,10 +73,11 @@ bool digitos(std::string_view t) {
     return true;
 }
 
-// "1.234,56" or "1234,56" as the catalogue writes it, "1234,56"; empty when not a number or
-// longer than an enciphered price field holds.
+constexpr size_t kMaiorPreco = 19;  // a C(40) field holds the cipher of 19 characters
+
+// "1.234,56", "1234,5" or "1234" as the catalogue writes it, "1234,56", "1234,50", "1234,00";
+// empty when not a number or longer than an enciphered price field holds.
 std::string precoCatalogo(std::string_view t) {
-    t = semBrancos(t);
     std::string_view inteira = t.substr(0, t.find(','));
     std::string_view decimais = inteira.size() < t.size() ? t.substr(inteira.size() + 1) : std::string_view();
     if (inteira.size() < t.size() && !digitos(decimais)) return {};
@@ -80,9 +92,20 @@ std::string precoCatalogo(std::string_view t) {
     for (char c : inteira)
         if (c != '.') texto.push_back(c);
     if (!digitos(texto)) return {};
-    if (inteira.size() < t.size()) texto.append(1, ',').append(decimais);
-    constexpr size_t kMaiorPreco = 19;  // a C(40) field holds the cipher of 19 characters
+    texto.append(1, ',').append(decimais);
+    if (decimais.size() < 2) texto.append(2 - decimais.size(), '0');
     return texto.size() <= kMaiorPreco ? texto : std::string();
+}
+
+// A number cell's price in cents, as the catalogue writes it; empty when it is none.
+std::string precoDeNumero(std::string_view t) {
+    double v = 0;
+    auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (erro != std::errc() || fim != t.data() + t.size() || !(v >= 0) || v >= 1e15) return {};
+    const long long centavos = std::llround(v * 100);
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%lld,%02lld", centavos / 100, centavos % 100);
+    return texto;
 }
 
 // An EAN of up to 14 digits; 0 for an empty slot, which the list writes "    -     ".
@@ -95,12 +118,14 @@ bool ean(std::string_view t, uint64_t& codigo) {
     return true;
 }
 
-// The company's code from its CNPJ "12.345.678/0001-90": the 8 digits before the branch.
-int codigoEmpresa(std::string_view cnpj) {
+// The company's code from its CNPJ "12.345.678/0001-90": the 8 digits before the branch. A
+// number cell has lost its leading zeros.
+int codigoEmpresa(std::string_view cnpj, bool numero) {
     std::string d;
     for (char c : cnpj)
         if (c >= '0' && c <= '9') d.push_back(c);
         else if (c != '.' && c != '/' && c != '-' && c != ' ') return 0;
+    if (numero && d.size() < 14) d.insert(0, 14 - d.size(), '0');
     return d.size() == 14 ? std::stoi(d.substr(0, 8)) : 0;
 }
 
@@ -156,124 +181,260 @@ std::string nomeCurto(std::string_view nome, bool& cortado) {
     return curto;
 }
 
+// The date of "Publicada em dd/mm/aaaa" in one cell, or its words in one and the date in the
+// next (as text or as the workbook's day number).
+bool dataPublicacao(const std::vector<std::string>& campos, const std::vector<bool>& numeros, Codificacao cod,
+                    int& ano, int& mes) {
+    static const QRegularExpression kPublicada(QStringLiteral("PUBLICADA\\s+EM\\s*:?\\s*(.*)$"));
+    static const QRegularExpression kData(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})"));
+    for (size_t i = 0; i < campos.size(); ++i) {
+        const QRegularExpressionMatch publicada = kPublicada.match(semAcentos(deWindows1252(textoEm1252(campos[i], cod))).toUpper());
+        if (!publicada.hasMatch()) continue;
+        QString data = publicada.captured(1).trimmed();
+        for (size_t j = i + 1; data.isEmpty() && j < campos.size(); ++j) {
+            if (j < numeros.size() && numeros[j]) {
+                const QDate dia = QDate(1899, 12, 30).addDays(std::atol(campos[j].c_str()));
+                ano = dia.year(), mes = dia.month();
+                return dia.isValid();
+            }
+            data = deWindows1252(textoEm1252(campos[j], cod)).trimmed();
+        }
+        const QRegularExpressionMatch d = kData.match(data);
+        if (!d.hasMatch() || d.captured(2).toInt() < 1 || d.captured(2).toInt() > 12) continue;
+        ano = d.captured(3).toInt(), mes = d.captured(2).toInt();
+        return true;
+    }
+    return false;
+}
+
 class LeitorLista {
 public:
-    explicit LeitorLista(ListaPrecos& lista) : lista_(lista) {}
+    LeitorLista(ListaPrecos& lista, Codificacao codificacao, bool larguraFixa)
+        : lista_(lista), codificacao_(codificacao), larguraFixa_(larguraFixa) {}
 
-    void cabecalho(const RegistroCsv& r) {
-        colunasArquivo_ = r.campos.size();
-        std::vector<std::string> chaves;
-        for (const std::string& nome : r.campos) chaves.push_back(chave1252(nome));
-        QStringList faltam;
-        for (size_t c = 0; c < kColunas; ++c) {
-            posicao_[c] = SIZE_MAX;
-            std::string procurada = chaveNome(nomeColuna(c));
-            for (size_t i = 0; i < chaves.size(); ++i)
-                if (chaves[i] == procurada) {
-                    posicao_[c] = i;
-                    break;
-                }
-            if (posicao_[c] == SIZE_MAX && !opcional(c)) faltam << nomeColuna(c);
+    // Rows from `proxima` until the header, then every row. False when no row is a header.
+    // `aspasAbertas` tells, after each row, whether the text ended inside its quotes.
+    bool ler(const std::function<bool(LinhaPlanilha&)>& proxima, const bool& aspasAbertas) {
+        LinhaPlanilha l;
+        bool achado = false;
+        while (!achado && proxima(l)) {
+            achado = cabecalho(l);
+            if (!achado && lista_.anoPublicacao == 0)
+                dataPublicacao(l.campos, l.numeros, codificacao_, lista_.anoPublicacao, lista_.mesPublicacao);
         }
-        if (!faltam.isEmpty())
-            throw ColunasAusentes("faltam colunas na lista de preços: " + faltam.join(", ").toStdString());
+        if (!achado) return false;
+        std::string cortada;
+        while (proxima(l)) cortada = linha(l, aspasAbertas);
+        if (!cortada.empty())
+            throw ListaRecusada("a lista termina numa linha cortada (" + cortada +
+                                "): o arquivo está incompleto; baixe-o de novo");
+        return true;
     }
 
-    void linha(const RegistroCsv& r) {
+    // The columns missing from the row that came nearest to a header.
+    std::string faltam() const { return faltamMelhor_; }
+
+private:
+    // Whether the row holds at least half of the columns the catalogue needs; then the columns
+    // are taken from it, or the list refused naming what is missing or repeated.
+    bool cabecalho(const LinhaPlanilha& r) {
+        std::vector<std::string> chaves;
+        for (const std::string& nome : r.campos) chaves.push_back(chaveNome(deWindows1252(textoEm1252(nome, codificacao_))));
+        QStringList faltam;
+        size_t achadas = 0, exigidas = 0;
+        for (size_t c = 0; c < kColunas; ++c) {
+            posicao_[c] = SIZE_MAX;
+            const std::string procurada = chaveNome(nomeColuna(c));
+            for (size_t i = 0; i < chaves.size(); ++i) {
+                if (chaves[i] != procurada) continue;
+                if (posicao_[c] != SIZE_MAX)
+                    throw ListaRecusada("coluna repetida na lista de preços: " + nomeColuna(c).toStdString());
+                posicao_[c] = i;
+            }
+            exigidas += !opcional(c);
+            if (posicao_[c] != SIZE_MAX) ++achadas;
+            else if (!opcional(c)) faltam << nomeColuna(c);
+        }
+        if (faltamMelhor_.empty() || achadas > achadasMelhor_) {
+            achadasMelhor_ = achadas;
+            faltamMelhor_ = faltam.join(", ").toStdString();
+        }
+        if (2 * achadas < exigidas) return false;
+        if (!faltam.isEmpty())
+            throw ColunasAusentes("faltam colunas na lista de preços: " + faltam.join(", ").toStdString());
+        colunasArquivo_ = r.campos.size();
+        return true;
+    }
+
+    // Takes a row, or lists it as skipped. Returns why the row is incomplete, as the last row
+    // of a cut file would be; empty for a whole row.
+    std::string linha(const LinhaPlanilha& r, bool aspasAbertas) {
         ++lista_.linhasLidas;
         registro_ = &r;
         ItemLista item;
         item.linha = r.linha;
-        if (r.aspasAbertas) return ignorar("aspas sem fechamento até o fim do arquivo");
-        if (r.campos.size() != colunasArquivo_)
-            return ignorar(std::to_string(r.campos.size()) + " colunas, o cabeçalho tem " +
-                           std::to_string(colunasArquivo_));
-        item.substancia = std::string(semBrancos(campo(cSubstancia)));
-        item.laboratorio = laboratorio(campo(cLaboratorio), item.laboratorioCortado);
-        item.produto = std::string(semBrancos(campo(cProduto)));
-        item.apresentacao = std::string(semBrancos(campo(cApresentacao)));
-        item.ggrem = std::string(semBrancos(campo(cGgrem)));
-        item.registro = std::string(semBrancos(campo(cRegistro)));
+        if (aspasAbertas) {
+            ignorar("aspas sem fechamento até o fim do arquivo");
+            return "linha " + std::to_string(r.linha) + ": aspas sem fechamento";
+        }
+        if (larguraFixa_ && r.campos.size() != colunasArquivo_) {
+            const std::string porque = std::to_string(r.campos.size()) + " colunas, o cabeçalho tem " +
+                                       std::to_string(colunasArquivo_);
+            ignorar(porque);
+            return r.campos.size() < colunasArquivo_ ? "linha " + std::to_string(r.linha) + ": " + porque : "";
+        }
+        item.substancia = nome(cSubstancia);
+        item.laboratorio = laboratorio(texto(cLaboratorio), item.laboratorioCortado);
+        item.produto = nome(cProduto);
+        item.apresentacao = nome(cApresentacao);
+        item.ggrem = texto(cGgrem);
+        item.registro = texto(cRegistro);
         if (item.produto.empty()) return ignorar("PRODUTO vazio");
-        item.codigoLaboratorio = codigoEmpresa(campo(cCnpj));
+        item.codigoLaboratorio = codigoEmpresa(campo(cCnpj), numero(cCnpj));
         if (item.codigoLaboratorio == 0) return ignorar(invalido(cCnpj, "não é um CNPJ"));
         for (size_t i = 0; i < 3; ++i)
             if (!ean(campo(cEan1 + i), item.eans[i])) return ignorar(invalido(cEan1 + i, "não é um EAN"));
-        item.tabela = tabelaDoRegime(campo(cRegime));
-        item.tipoLista = tipoDaLista(campo(cLista));
-        item.classe = classeDoTipo(campo(cTipo));
-        if (!preco(cPf0, false, item.pf0) || !preco(cPmc0, true, item.pmc0)) return;
-        for (size_t i = 0; i < 12; ++i)
-            if (!preco(cPf + i, false, item.pf[i]) || !preco(cPmc + i, true, item.pmc[i])) return;
+        item.tabela = tabelaDoRegime(texto(cRegime));
+        item.tipoLista = tipoDaLista(texto(cLista));
+        item.classe = classeDoTipo(texto(cTipo));
+        marcado_ = false;
+        bool algumConsumidor = false;
+        if (!preco(cPf0, false, item.pf0) || !preco(cPmc0, true, item.pmc0)) return "";
+        for (size_t i = 0; i < 12; ++i) {
+            if (!preco(cPf + i, false, item.pf[i]) || !preco(cPmc + i, true, item.pmc[i])) return "";
+            algumConsumidor = algumConsumidor || item.pmc[i] != "0,00";
+        }
+        item.semConsumidor = !algumConsumidor;
+        lista_.marcados += marcado_;
         lista_.itens.push_back(std::move(item));
+        return "";
     }
 
-private:
     // Each name is shortened once: the list repeats it on every row of the maker.
-    const std::string& laboratorio(std::string_view nome, bool& cortado) {
+    const std::string& laboratorio(const std::string& nome, bool& cortado) {
         auto it = nomesCurtos_.find(nome);
         if (it == nomesCurtos_.end()) {
             bool c = false;
             std::string curto = nomeCurto(nome, c);
-            it = nomesCurtos_.emplace(std::string(nome), std::make_pair(std::move(curto), c)).first;
+            it = nomesCurtos_.emplace(nome, std::make_pair(std::move(curto), c)).first;
         }
         cortado = it->second.second;
         return it->second.first;
     }
 
     std::string_view campo(size_t c) const {
-        return posicao_[c] == SIZE_MAX ? std::string_view() : std::string_view(registro_->campos[posicao_[c]]);
+        return posicao_[c] < registro_->campos.size() ? std::string_view(registro_->campos[posicao_[c]])
+                                                      : std::string_view();
+    }
+    bool numero(size_t c) const { return posicao_[c] < registro_->numeros.size() && registro_->numeros[posicao_[c]]; }
+
+    // The cell in Windows-1252, without surrounding blanks.
+    std::string texto(size_t c) const { return std::string(semBrancos(textoEm1252(campo(c), codificacao_))); }
+
+    // A name the way the program seeks it: upper case, accents folded; counted when it changed.
+    std::string nome(size_t c) {
+        const std::string lido = texto(c);
+        const bool simples = std::all_of(lido.begin(), lido.end(), [](char ch) {
+            return static_cast<unsigned char>(ch) < 0x80 && !(ch >= 'a' && ch <= 'z');
+        });
+        if (simples) return lido;
+        std::string dobrado = nomeDobrado(lido);
+        if (dobrado != lido) ++lista_.dobrados[c == cSubstancia ? "PRINATVNOM" : c == cProduto ? "DESCRICAO" : "APRESENT"];
+        return dobrado;
     }
 
     std::string invalido(size_t c, const char* porque) const {
-        return nomeColuna(c).toStdString() + " " + porque + ": \"" +
-               deWindows1252(campo(c)).toStdString() + "\"";
+        return nomeColuna(c).toStdString() + " " + porque + ": \"" + deWindows1252(texto(c)).toStdString() + "\"";
     }
 
-    // False, with the row listed, when the price is not a number; an empty consumer price
-    // (hospital use) reads as zero.
+    // False, with the row listed, when the price is not a number. A number cell is taken as
+    // the number it holds; a text may carry the list's note mark '*' after the number. A consumer
+    // price that does not apply (empty or "-": hospital use) reads as zero.
     bool preco(size_t c, bool podeFaltar, std::string& saida) {
-        saida = precoCatalogo(campo(c));
-        if (saida.empty() && podeFaltar && semBrancos(campo(c)).empty()) saida = "0,00";
+        std::string_view t = semBrancos(campo(c));
+        if (numero(c)) {
+            saida = precoDeNumero(t);
+        } else {
+            const bool marca = !t.empty() && t.back() == '*';
+            if (marca) t = semBrancos(t.substr(0, t.size() - 1));
+            marcado_ = marcado_ || marca;
+            saida = precoCatalogo(t);
+            if (saida.empty() && podeFaltar && (t.empty() || t == "-")) saida = "0,00";
+        }
         if (saida.empty()) ignorar(invalido(c, "não é um preço"));
         return !saida.empty();
     }
 
-    void ignorar(const std::string& porque) {
+    std::string ignorar(const std::string& porque) {
         lista_.ignoradas.push_back("linha " + std::to_string(registro_->linha) + ": " + porque);
+        return {};
     }
 
     ListaPrecos& lista_;
+    Codificacao codificacao_;
+    bool larguraFixa_;  // a text's rows hold every column; a sheet leaves empty cells out
     size_t posicao_[kColunas] = {};
     size_t colunasArquivo_ = 0;
-    const RegistroCsv* registro_ = nullptr;
+    size_t achadasMelhor_ = 0;
+    std::string faltamMelhor_;
+    bool marcado_ = false;
+    const LinhaPlanilha* registro_ = nullptr;
     std::map<std::string, std::pair<std::string, bool>, std::less<>> nomesCurtos_;
 };
 
-// The file's text in Windows-1252: converted when it is valid UTF-8 (a byte-order mark
-// dropped), taken as it is otherwise, as the older lists are.
-std::string texto1252(std::string bytes, bool& utf8) {
-    std::string_view corpo(bytes);
-    if (corpo.substr(0, 3) == "\xEF\xBB\xBF") corpo.remove_prefix(3);
-    QStringDecoder decodificador(QStringDecoder::Utf8);
-    QString texto = decodificador.decode(QByteArrayView(corpo.data(), qsizetype(corpo.size())));
-    utf8 = !decodificador.hasError();
-    return utf8 ? paraWindows1252(texto) : bytes;
+bool comeca(std::ifstream& entrada, std::string_view assinatura) {
+    std::string inicio(assinatura.size(), '\0');
+    entrada.read(inicio.data(), std::streamsize(inicio.size()));
+    entrada.clear();
+    entrada.seekg(0);
+    return inicio == assinatura;
 }
 
 }  // namespace
+
+std::string nomeDobrado(const std::string& nome) {
+    return paraWindows1252(maiusculas1252(semAcentos(deWindows1252(nome))));
+}
 
 ListaPrecos lerListaPrecos(const std::string& arquivo) {
     std::ifstream entrada(arquivo, std::ios::binary);
     if (!entrada) throw std::runtime_error("não foi possível ler a lista de preços " + arquivo);
     ListaPrecos lista;
-    const std::string texto = texto1252(std::string(std::istreambuf_iterator<char>(entrada), {}), lista.utf8);
+    if (comeca(entrada, "PK\x03\x04")) {
+        PlanilhaXlsx planilha(arquivo);
+        lista.formato = "pasta de trabalho .xlsx";
+        const bool semAspas = false;
+        LeitorLista leitor(lista, Codificacao::Utf8, false);
+        if (!leitor.ler([&](LinhaPlanilha& l) { return planilha.proxima(l); }, semAspas))
+            throw ColunasAusentes("faltam colunas na lista de preços: " + leitor.faltam());
+        return lista;
+    }
+    // Enciphered workbooks and the old binary format are compound files.
+    if (comeca(entrada, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        throw PlanilhaIlegivel("pasta de trabalho cifrada (com senha) ou no formato .xls antigo: salve-a como .xlsx "
+                               "sem senha");
 
-    LeitorCsv csv(texto, ';');
-    RegistroCsv registro;
-    if (!csv.proximo(registro)) throw std::runtime_error("lista de preços vazia: " + arquivo);
-    LeitorLista leitor(lista);
-    leitor.cabecalho(registro);
-    while (csv.proximo(registro)) leitor.linha(registro);
-    return lista;
+    const Codificacao codificacao = decidirCodificacao(entrada);
+    lista.formato = codificacao == Codificacao::Utf8 ? "UTF-8" : "Windows-1252";
+    std::string faltam;
+    // Saved by a spreadsheet, the list's separator follows the machine's settings.
+    for (char separador : {';', ',', '\t'}) {
+        entrada.clear();
+        entrada.seekg(0);
+        if (comeca(entrada, "\xEF\xBB\xBF")) entrada.seekg(3);
+        LeitorCsv csv(entrada, separador);
+        RegistroCsv r;
+        bool aspasAbertas = false;
+        auto proxima = [&](LinhaPlanilha& l) {
+            if (!csv.proximo(r)) return false;
+            l.linha = r.linha;
+            l.campos.swap(r.campos);
+            aspasAbertas = r.aspasAbertas;
+            return true;
+        };
+        LeitorLista leitor(lista, codificacao, true);
+        if (leitor.ler(proxima, aspasAbertas)) return lista;
+        if (faltam.empty()) faltam = leitor.faltam();
+    }
+    throw ColunasAusentes("faltam colunas na lista de preços: " + faltam);
 }

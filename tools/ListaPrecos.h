@@ -2,14 +2,18 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-// The government's monthly list of maximum medicine prices: a ';'-separated text, UTF-8 or
-// Windows-1252, one row per presentation, its columns found by their header names.
+// The government's monthly list of maximum medicine prices, as published (an Excel workbook,
+// its first sheet) or saved as a separated text (UTF-8 or Windows-1252): institutional lines,
+// then a header row found by its names wherever it stands, then one row per presentation.
 
-// One presentation of the list in the catalogue's terms; texts in Windows-1252, uncut.
+// One presentation of the list in the catalogue's terms; texts in Windows-1252, uncut. Names
+// (substance, product, presentation) are upper case with their accents folded, the way the
+// program seeks what the attendant types.
 struct ItemLista {
     size_t linha = 0;  // where the row starts in the file
     std::string substancia, produto, apresentacao, ggrem, registro;
@@ -24,14 +28,19 @@ struct ItemLista {
     int tipoLista = 9;   // PIS/COFINS credit list: 0 positive, 1 negative, 2 neutral, 9 other
     int classe = 0;      // 1 reference (new medicine), 2 generic, 3 similar, 0 any other type
     // Factory and consumer prices at each rate of kAliquotasIcms and at 0 %, as the catalogue
-    // writes them ("1234,56"); a consumer price the list leaves empty (hospital use) is "0,00".
+    // writes them ("1234,56"); a consumer price the list says does not apply (empty or "-",
+    // hospital use) is "0,00".
     std::array<std::string, 12> pf, pmc;
     std::string pf0, pmc0;
+    bool semConsumidor = false;  // no consumer price at any rate
 };
 
 struct ListaPrecos {
-    bool utf8 = false;          // the file's encoding: UTF-8, otherwise Windows-1252
+    std::string formato;        // "pasta de trabalho .xlsx", "UTF-8" or "Windows-1252"
+    int anoPublicacao = 0, mesPublicacao = 0;  // from "Publicada em dd/mm/aaaa"; 0 without it
     size_t linhasLidas = 0;     // rows after the header, those skipped included
+    size_t marcados = 0;        // rows whose prices carry the list's note mark '*'
+    std::map<std::string, size_t> dobrados;  // names whose accents or case changed, by field
     std::vector<ItemLista> itens;
     std::vector<std::string> ignoradas;  // "linha N: why", one per row skipped
 };
@@ -42,6 +51,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads the list from a file. Throws ColunasAusentes, or std::runtime_error when the file
-// cannot be read or holds no header.
+// The list cannot be taken as a whole: its last row is cut or a column is repeated.
+class ListaRecusada : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the list from a file, a workbook or a text by its content. Throws ColunasAusentes,
+// ListaRecusada, PlanilhaIlegivel, CodificacaoIlegivel, or std::runtime_error when the file
+// cannot be read.
 ListaPrecos lerListaPrecos(const std::string& arquivo);
+
+// A name in Windows-1252 the way the program seeks it: upper case, accents folded.
+std::string nomeDobrado(const std::string& nome);

@@ -35,7 +35,8 @@ int executar(int argc, char** argv) {
     if (comando == "indexar")
         return comandoIndexar(Argumentos(argc, argv, 2, {"chave", "condicao", "arquivo"}, {}), std::cout);
     if (comando == "importar")
-        return comandoImportar(Argumentos(argc, argv, 2, {"lista", "pasta", "edicao", "mes"}, {}), std::cout);
+        return comandoImportar(Argumentos(argc, argv, 2, {"lista", "pasta", "edicao", "mes"},
+                                            {"aceitar-retiradas"}), std::cout);
     if (comando == "verificar") return comandoVerificar(Argumentos(argc, argv, 2, {"pasta"}, {}), std::cout);
     if (comando == "preparar") return comandoPreparar(Argumentos(argc, argv, 2, {"pasta"}, {}), std::cout);
     if (comando == "gerar" || comando == "imprimir") {

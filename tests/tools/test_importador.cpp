@@ -2,8 +2,10 @@
 // over the imported catalogue, unreadable rows and failures that must leave the old catalogue.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <zip.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QString>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,7 +53,7 @@ struct Planilha {
 
     static Planilha amostra() {
         Planilha p;
-        const std::string texto = conteudo(kAmostra);
+        std::ifstream texto(kAmostra, std::ios::binary);
         LeitorCsv csv(texto, ';');
         RegistroCsv r;
         while (csv.proximo(r)) p.linhas.push_back(r.campos);
@@ -145,8 +148,6 @@ const Registro& porCampo(const std::vector<Registro>& rs, const std::string& cam
 
 const Registro& porEan(const std::vector<Registro>& rs, const std::string& ean) { return porCampo(rs, "CODBAR", ean); }
 
-std::string w1252(const char* utf8) { return paraWindows1252(QString::fromUtf8(utf8)); }
-
 // Every file of a folder with its bytes.
 std::map<std::string, std::string> retrato(const fs::path& pasta) {
     std::map<std::string, std::string> r;
@@ -161,6 +162,103 @@ Execucao importar(const TempDir& dir, const fs::path& lista, const fs::path& pas
 }
 
 bool contem(const std::string& texto, const std::string& parte) { return texto.find(parte) != std::string::npos; }
+
+std::string xml(const std::string& texto) {
+    std::string t;
+    for (char c : texto) t += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    return t;
+}
+
+// The sample as the authority publishes it: institutional lines above the header, number cells,
+// prices marked '*', '-' where a price does not apply; each row as cells of a sheet.
+struct Celula {
+    std::string texto;
+    bool numero = false;
+};
+using Folha = std::vector<std::vector<Celula>>;
+
+Folha comoPublicada() {
+    const Planilha p = Planilha::amostra();
+    Folha f = {{{"AGÊNCIA NACIONAL - SECRETARIA-EXECUTIVA"}}, {{"LISTA DE PREÇOS DE MEDICAMENTOS"}},
+               {{"Publicada em 20/06/2026"}}, {},
+               {{"(*) Preços isentos de ICMS: o número vale como está"}}, {}};
+    f.emplace_back();
+    for (const std::string& nome : p.linhas[0]) f.back().push_back({nome});
+    for (size_t i = 1; i < p.linhas.size(); ++i) {
+        f.emplace_back();
+        for (size_t c = 0; c < p.linhas[i].size(); ++c) {
+            std::string v = p.linhas[i][c];
+            const std::string& nome = p.linhas[0][c];
+            const bool preco = nome.rfind("PF ", 0) == 0 || nome.rfind("PMC ", 0) == 0;
+            if (preco && v.empty()) v = "-";
+            else if (preco && i % 3 == 0) f.back().push_back({v.replace(v.find(','), 1, "."), true});
+            else if (preco && i % 10 == 1) v += "*";
+            else if (nome == "EAN 1" && i % 2 == 0) f.back().push_back({v, true});
+            if (f.back().size() == c) f.back().push_back({v});
+        }
+    }
+    return f;
+}
+
+// The sheet saved as text by a spreadsheet: the same rows, ';' between cells, decimal commas.
+std::string comoTexto(const Folha& f) {
+    Planilha p;
+    for (const auto& linha : f) {
+        p.linhas.emplace_back();
+        for (const Celula& c : linha) {
+            std::string v = c.texto;
+            if (c.numero && v.find('.') != std::string::npos) v[v.find('.')] = ',';
+            p.linhas.back().push_back(v);
+        }
+    }
+    return p.texto();
+}
+
+// An .xlsx workbook whose first sheet holds `f`: texts alternately shared and inline.
+void gravarXlsx(const fs::path& arquivo, const Folha& f) {
+    std::string compartilhados, planilha;
+    size_t n = 0;
+    for (size_t l = 0; l < f.size(); ++l) {
+        planilha += "<row r=\"" + std::to_string(l + 1) + "\">";
+        for (size_t c = 0; c < f[l].size(); ++c) {
+            const Celula& cel = f[l][c];
+            if (cel.texto.empty()) continue;
+            std::string ref;
+            for (size_t k = c + 1; k > 0; k = (k - 1) / 26) ref.insert(ref.begin(), char('A' + (k - 1) % 26));
+            ref += std::to_string(l + 1);
+            if (cel.numero)
+                planilha += "<c r=\"" + ref + "\"><v>" + cel.texto + "</v></c>";
+            else if (l % 2 == 0)
+                planilha += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + xml(cel.texto) + "</t></is></c>";
+            else {
+                compartilhados += "<si><t>" + xml(cel.texto) + "</t></si>";
+                planilha += "<c r=\"" + ref + "\" t=\"s\"><v>" + std::to_string(n++) + "</v></c>";
+            }
+        }
+        planilha += "</row>";
+    }
+    const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const std::vector<std::pair<std::string, std::string>> partes = {
+        {"xl/workbook.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook " + ns + " xmlns:r=\"" + rel +
+                                "\"><sheets><sheet name=\"Lista\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+         "<Relationship Id=\"rId2\" Type=\"" + rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+        {"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst " + ns + ">" + compartilhados + "</sst>"},
+        {"xl/worksheets/sheet1.xml", "<?xml version=\"1.0\"?><worksheet " + ns + "><sheetData>" + planilha +
+                                         "</sheetData></worksheet>"},
+    };
+    int erro = 0;
+    zip_t* zip = zip_open(arquivo.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+    ASSERT_NE(zip, nullptr);
+    for (const auto& [nome, texto] : partes) {
+        zip_source_t* fonte = zip_source_buffer(zip, texto.data(), texto.size(), 0);
+        ASSERT_GE(zip_file_add(zip, nome.c_str(), fonte, 0), 0);
+    }
+    ASSERT_EQ(zip_close(zip), 0);
+}
 
 }  // namespace
 
@@ -181,7 +279,8 @@ TEST(LeitorCsv, CamposEntreAspasELinhas) {
         {"a;\"sem fim\nb", {{1, {"a", "sem fim\nb"}, true}}},
     };
     for (const Caso& c : casos) {
-        LeitorCsv csv(c.texto, ';');
+        std::istringstream texto(c.texto);
+        LeitorCsv csv(texto, ';');
         RegistroCsv r;
         std::vector<Registro> lidos;
         while (csv.proximo(r)) lidos.push_back({r.linha, r.campos, r.aspasAbertas});
@@ -246,10 +345,10 @@ TEST(ImportarLista, AmostraCampoACampo) {
         {"7896016806469", "PRCF18", "2589,85"},
         {"7891317412661", "TABELA", "1"},                   // free price
         {"7891317412661", "TIPO", "1"},                     // negative list
-        {"7896016806469", "TIPO", "0"},                     // positive list
+        {"7896016806469", "TIPO", "9"},                     // hospital use: no list, so " - " is shown
         {"7894916503754", "CODBAR2", "7896004771793"},      // a second EAN
         {"7898109241287", "NOMELAB", "ELOFAR"},             // generic words dropped
-        {"7896658047084", "NOMELAB", w1252("ACHÉ")},
+        {"7896658047084", "NOMELAB", "ACHE"},               // folded: no other maker reads the same
         {"7896016806469", "NOMELAB", "BRISTOL-MY"},         // one word longer than the field
     };
     for (const Caso& c : casos) EXPECT_EQ(porEan(ps, c.ean).at(c.campo), c.valor) << c.ean << " " << c.campo;
@@ -429,7 +528,8 @@ TEST(ImportarLista, CodigosRepetidosGuardamSeusProdutos) {
     EXPECT_EQ(porEan(ps, "7890000000024").at("NR_PRODUTO"), "101");
 }
 
-// Rows that cannot be read are listed with their line and skipped; the rest is imported.
+// Rows that cannot be read are listed with their line and skipped; the rest is imported. A list
+// whose last row is cut, or whose quotes run to its end, is a partial download: refused whole.
 TEST(ImportarLista, LinhasIlegiveisSaoListadas) {
     TempDir dir;
     const std::string texto = conteudo(kAmostra);
@@ -450,23 +550,31 @@ TEST(ImportarLista, LinhasIlegiveisSaoListadas) {
     struct Caso {
         const char* nome;
         std::string conteudo;
-        std::vector<std::string> linhas;  // expected in the summary
+        std::vector<std::string> linhas;  // expected in the summary, or the refusal
+        int status = 0;
     } casos[] = {
-        {"cortado", texto.substr(0, inicios[50] + 40),
-         {"lista: 50 linhas lidas", "produtos gravados: 49 ", "linha 51: 3 colunas, o cabeçalho tem 74", "linhas ignoradas: 1"}},
         {"ruins", ruins.texto(),
          {"produtos gravados: 97 ", "linha 5: PF 18 % não é um preço: \"12,3a\"", "linha 6: EAN 1 não é um EAN: \"78912X\"",
           "linha 7: CNPJ não é um CNPJ: \"\"", "linhas ignoradas: 3"}},
+        {"cortado", texto.substr(0, inicios[50] + 40),
+         {"a lista termina numa linha cortada (linha 51: 3 colunas, o cabeçalho tem 74)"}, 2},
         {"aspas", textoAspas.substr(0, textoAspas.rfind("DEXAMETASONA")),
-         {"produtos gravados: 99 ", "linha 101: aspas sem fechamento até o fim do arquivo"}},
+         {"a lista termina numa linha cortada (linha 101: aspas sem fechamento)"}, 2},
+        // Quotes opened and never closed: the rest of the file would be one field.
+        {"aspas longas", texto + "\"" + std::string(70000, 'x') + "\n" + texto.substr(inicios[1]),
+         {"a linha 102 da lista passa de 64 KB: aspas sem fechamento"}, 2},
     };
     for (const Caso& c : casos) {
         const fs::path lista = dir.path() / (std::string(c.nome) + ".csv");
         gravarArquivo(lista, c.conteudo);
         Execucao r = importar(dir, lista, dir.path() / c.nome, "--edicao 5");
-        ASSERT_EQ(r.status, 0) << c.nome << r.erros;
-        for (const std::string& l : c.linhas) EXPECT_TRUE(contem(r.saida, l)) << c.nome << ": " << l << "\n" << r.saida;
-        EXPECT_EQ(executar(dir, "verificar --pasta " + q((dir.path() / c.nome).string())).status, 0) << c.nome;
+        ASSERT_EQ(r.status, c.status) << c.nome << r.erros;
+        for (const std::string& l : c.linhas)
+            EXPECT_TRUE(contem(r.saida + r.erros, l)) << c.nome << ": " << l << "\n" << r.saida << r.erros;
+        if (c.status == 0)
+            EXPECT_EQ(executar(dir, "verificar --pasta " + q((dir.path() / c.nome).string())).status, 0) << c.nome;
+        else
+            EXPECT_FALSE(fs::exists(dir.path() / c.nome / "ZOVPRECO.DBF")) << c.nome;
     }
 }
 
@@ -526,4 +634,129 @@ TEST(ImportarLista, FalhaDeixaOCatalogoIntacto) {
         EXPECT_TRUE(contem(r.erros, c.erro)) << c.nome << r.erros;
         EXPECT_TRUE(retrato(pasta) == antes) << c.nome;
     }
+}
+
+// The workbook as published, the same sheet saved as text and the plain list give one catalogue:
+// every price of every row, none skipped; the month comes from "Publicada em".
+TEST(ImportarLista, PastaDeTrabalhoEComoTextoIguaisALista) {
+    TempDir dir;
+    ASSERT_EQ(importar(dir, kAmostra, dir.path() / "base", "--edicao 338 --mes JUNHO/2026").status, 0);
+    const std::vector<Registro> base = produtos(dir.path() / "base");
+    const Folha publicada = comoPublicada();
+    gravarXlsx(dir.path() / "lista.xlsx", publicada);
+    gravarArquivo(dir.path() / "lista.csv", comoTexto(publicada));
+
+    for (const char* forma : {"lista.xlsx", "lista.csv"}) {
+        const fs::path pasta = dir.path() / (std::string(forma) + ".cat");
+        Execucao r = importar(dir, dir.path() / forma, pasta, "--edicao 338");
+        ASSERT_EQ(r.status, 0) << forma << r.erros;
+        EXPECT_TRUE(contem(r.saida, "lista: 100 linhas lidas")) << r.saida;
+        EXPECT_TRUE(contem(r.saida, "edição 338 - JUNHO/2026")) << r.saida;
+        EXPECT_TRUE(contem(r.saida, "preços com a marca * da lista: 7 linhas")) << r.saida;
+        EXPECT_TRUE(contem(r.saida, "linhas ignoradas: 0")) << r.saida;
+        const std::vector<Registro> ps = produtos(pasta);
+        ASSERT_EQ(ps.size(), base.size()) << forma;
+        for (size_t i = 0; i < ps.size(); ++i) EXPECT_EQ(ps[i], base[i]) << forma << " registro " << i + 1;
+    }
+    EXPECT_TRUE(contem(importar(dir, dir.path() / "lista.xlsx", dir.path() / "x").saida, "(pasta de trabalho .xlsx)"));
+}
+
+// Over a catalogue: a list that would withdraw 30 % is refused and leaves it byte for byte, then
+// taken when forced; a table that cannot be replaced half-way puts back those already moved.
+TEST(ImportarLista, RecusasSobreOCatalogo) {
+    TempDir dir;
+    const fs::path pasta = dir.path() / "cat";
+    ASSERT_EQ(importar(dir, kAmostra, pasta, "--edicao 338").status, 0);
+    const auto antes = retrato(pasta);
+
+    Planilha curta = Planilha::amostra();
+    curta.linhas.resize(71);
+    curta.reajustar(curta.linhas[1][curta.coluna("EAN 1")], 1.10);
+    curta.gravar(dir.path() / "curta.csv");
+    Execucao r = importar(dir, dir.path() / "curta.csv", pasta);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contem(r.erros, "a lista retiraria 30 dos 100 produtos do catálogo (mais de 2 %)")) << r.erros;
+    EXPECT_TRUE(contem(r.erros, "--aceitar-retiradas")) << r.erros;
+    EXPECT_TRUE(retrato(pasta) == antes);
+
+    // CPT.DBF, fourth of the moves, is a folder that no file can replace.
+    const fs::path cpt = xbase::resolvePath(pasta.string(), "CPT.DBF");
+    fs::rename(cpt, dir.path() / "cpt");
+    fs::create_directories(cpt / "ocupada");
+    const auto comPastaNoLugar = retrato(pasta);
+    r = importar(dir, dir.path() / "curta.csv", pasta, "--aceitar-retiradas");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contem(r.erros, "não foi possível substituir")) << r.erros;
+    EXPECT_TRUE(retrato(pasta) == comPastaNoLugar);
+    fs::remove_all(cpt);
+    fs::rename(dir.path() / "cpt", cpt);
+
+    r = importar(dir, dir.path() / "curta.csv", pasta, "--aceitar-retiradas");
+    ASSERT_EQ(r.status, 0) << r.erros;
+    EXPECT_TRUE(contem(r.saida, "(novos 0, alterados 1, sem alteração 69, retirados 30)")) << r.saida;
+}
+
+// Texts read soundly: the encoding of the whole file by its majority, a repeated column named,
+// bytes that are no text refused with their line, workbooks that cannot be read in one line.
+TEST(ImportarLista, ArquivosLidosComJuizo) {
+    TempDir dir;
+    const std::string utf8 = conteudo(kAmostra);
+    std::string umByteSolto = utf8;  // one Windows-1252 'É' in a UTF-8 list
+    umByteSolto.replace(umByteSolto.find("ACHÉ"), std::string("ACHÉ").size(), "ACH\xC9");
+    Planilha repetida = Planilha::amostra();
+    repetida.linhas[0][repetida.coluna("PF 20 %")] = "PF 18 %";
+    gravarXlsx(dir.path() / "boa.xlsx", comoPublicada());
+    const std::string xlsx = conteudo(dir.path() / "boa.xlsx");
+
+    struct Caso {
+        const char* nome;
+        std::string conteudo;
+        int status;
+        std::string esperado;  // in the output or in the one line of error
+    } casos[] = {
+        {"byte solto", umByteSolto, 0, "(UTF-8)"},
+        {"repetida", repetida.texto(), 2, "coluna repetida na lista de preços: PF 18 %"},
+        {"binario", utf8.substr(0, 3000) + std::string("\x01\x02\x81\x90", 4) + utf8.substr(3000), 2,
+         "a lista não é texto UTF-8 nem Windows-1252: byte inválido na linha " +
+             std::to_string(std::count(utf8.begin(), utf8.begin() + 3000, '\n') + 1)},
+        {"xlsx cortado", xlsx.substr(0, xlsx.size() / 2), 2, "pasta de trabalho danificada"},
+        {"xlsx com senha", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(4000, '\0'), 2,
+         "pasta de trabalho cifrada (com senha) ou no formato .xls antigo"},
+    };
+    for (const Caso& c : casos) {
+        const fs::path lista = dir.path() / c.nome;
+        gravarArquivo(lista, c.conteudo);
+        Execucao r = importar(dir, lista, dir.path() / (std::string(c.nome) + ".cat"), "--edicao 5");
+        EXPECT_EQ(r.status, c.status) << c.nome << r.erros;
+        EXPECT_TRUE(contem(r.saida + r.erros, c.esperado)) << c.nome << "\n" << r.saida << r.erros;
+        if (c.status == 2) {
+            EXPECT_EQ(std::count(r.erros.begin(), r.erros.end(), '\n'), 1) << c.nome << r.erros;
+        }
+    }
+    const std::vector<Registro> ps = produtos(dir.path() / "byte solto.cat");
+    EXPECT_EQ(porEan(ps, "7896658047084").at("NOMELAB"), "ACHE");
+}
+
+// The folder of an import whose process is gone is removed by the next one; a running one's stays.
+TEST(ImportarLista, PastaDeImportacaoAbandonadaERemovida) {
+    TempDir dir;
+    const fs::path pasta = dir.path() / "cat";
+    ASSERT_EQ(importar(dir, kAmostra, pasta, "--edicao 338").status, 0);
+    char maquina[256] = {};
+    gethostname(maquina, sizeof maquina - 1);
+    const pid_t filho = fork();
+    if (filho == 0) _exit(0);
+    waitpid(filho, nullptr, 0);
+    const fs::path morta = pasta / (".importacao-" + std::string(maquina) + "-" + std::to_string(filho) + "-a1b2c3");
+    const fs::path viva = pasta / (".importacao-" + std::string(maquina) + "-" + std::to_string(getpid()) + "-d4e5f6");
+    for (const fs::path& p : {morta, viva}) {
+        fs::create_directories(p);
+        gravarArquivo(p / "ZOVPRECO.DBF", std::string(1000, 'x'));
+    }
+    Planilha agosto = Planilha::amostra();
+    agosto.reajustar("7891106000956", 1.10);
+    agosto.gravar(dir.path() / "agosto.csv");
+    ASSERT_EQ(importar(dir, dir.path() / "agosto.csv", pasta).status, 0);
+    EXPECT_FALSE(fs::exists(morta));
+    EXPECT_TRUE(fs::exists(viva));
 }
