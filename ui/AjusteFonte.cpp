@@ -67,20 +67,28 @@ QFont fonteQueCabe(const QFont& fonte, const QString& texto, int largura) {
 
 void mostrarTextoInteiro(QLineEdit* campo) { new AjusteCampo(campo); }
 
+namespace {
+
+// A cell's room for text: its width less the style's margin on each side and the pixel it keeps.
+int larguraTexto(const QStyleOptionViewItem& o) {
+    const QWidget* vista = o.widget;
+    const QStyle* estilo = vista ? vista->style() : QApplication::style();
+    const int margem = estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vista) + 1;
+    return o.rect.width() - 2 * margem;
+}
+
+}  // namespace
+
 QFont DelegadoTextoInteiro::fonteDaCelula(const QStyleOptionViewItem& opcao, const QModelIndex& indice) const {
     QStyleOptionViewItem o = opcao;
     initStyleOption(&o, indice);
-    const QWidget* vista = o.widget;
-    const QStyle* estilo = vista ? vista->style() : QApplication::style();
-    // The style's text margin on each side of a cell, plus the pixel it keeps at the right.
-    const int margem = estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vista) + 1;
-    return fonteQueCabe(o.font, o.text, o.rect.width() - 2 * margem);
+    return fonteQueCabe(o.font, o.text, larguraTexto(o));
 }
 
 void DelegadoTextoInteiro::paint(QPainter* pintor, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const {
     QStyleOptionViewItem o = opcao;
     initStyleOption(&o, indice);
-    o.font = fonteDaCelula(opcao, indice);
+    o.font = fonteQueCabe(o.font, o.text, larguraTexto(o));
     o.fontMetrics = QFontMetrics(o.font);
     o.textElideMode = Qt::ElideNone;
     const QWidget* vista = o.widget;
