@@ -21,6 +21,7 @@
 #include "ui/DialogoModal.h"
 #include "xbase/file_path.h"
 #include "xbase/huge_pages.h"
+#include "xbase/mapping_guard.h"
 #include "xbase/table.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +54,7 @@ public:
 
 int main(int argc, char** argv) {
     xbase::useHugePageHeap();  // as the program's and the tool's main() do
+    xbase::installMappingFaultHandler();
     int produtos = 100000, repeticoes = 7, linhas = 200;
     fs::path pasta = fs::temp_directory_path() / "ezov-bench-calculadora";
     for (int i = 1; i + 1 < argc; i += 2) {

@@ -15,6 +15,7 @@
 #include "bench/MemoriaProcesso.h"
 #include "pricing/FrameDetalheProduto.h"
 #include "xbase/huge_pages.h"
+#include "xbase/mapping_guard.h"
 #include "xbase/table.h"
 
 namespace fs = std::filesystem;
@@ -42,6 +43,7 @@ void relatar(const char* passo, double us, const char* meta) {
 
 int main(int argc, char** argv) {
     xbase::useHugePageHeap();  // as the program's and the tool's main() do
+    xbase::installMappingFaultHandler();
     int produtos = 100000, repeticoes = 7, edicao = 338;
     size_t passos = 20000;
     fs::path pasta = fs::temp_directory_path() / "ezov-bench-motor";  // shared with bench_motor

@@ -21,6 +21,7 @@
 #include "tools/LeitorCsv.h"
 #include "tools/PlanilhaXlsx.h"
 #include "xbase/huge_pages.h"
+#include "xbase/mapping_guard.h"
 
 namespace fs = std::filesystem;
 
@@ -144,6 +145,7 @@ double mediana(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     xbase::useHugePageHeap();  // as the program's and the tool's main() do
+    xbase::installMappingFaultHandler();
     fs::path pasta = fs::temp_directory_path() / "ezov-bench-importacao";
     size_t linhas = 25000;
     int repeticoes = 5;

@@ -12,6 +12,7 @@
 #include "bench/LeituraSequencial.h"
 #include "xbase/file_path.h"
 #include "xbase/huge_pages.h"
+#include "xbase/mapping_guard.h"
 
 int main(int argc, char* argv[]) {
     const auto inicio = std::chrono::steady_clock::now();
@@ -20,6 +21,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     xbase::useHugePageHeap();  // as the program's main() does
+    xbase::installMappingFaultHandler();
     QApplication aplicacao(argc, argv);
     AmbientePrograma ambiente;
     Programa programa;

@@ -16,6 +16,7 @@
 #include "data/ConjuntoIndices.h"
 #include "xbase/dbf.h"
 #include "xbase/huge_pages.h"
+#include "xbase/mapping_guard.h"
 #include "xbase/table.h"
 
 namespace fs = std::filesystem;
@@ -52,6 +53,7 @@ std::vector<xbase::IndexRequest> pedidos(const fs::path& pasta, int edicao) {
 
 int main(int argc, char** argv) {
     xbase::useHugePageHeap();  // as the program's and the tool's main() do
+    xbase::installMappingFaultHandler();
     int produtos = 100000, repeticoes = 5, edicao = 338;
     fs::path pasta = fs::temp_directory_path() / "ezov-bench-motor";
     for (int i = 1; i + 1 < argc; i += 2) {

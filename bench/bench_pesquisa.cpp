@@ -20,6 +20,7 @@
 #include "search/ModeloGradeProdutos.h"
 #include "search/PesquisaProdutos.h"
 #include "xbase/huge_pages.h"
+#include "xbase/mapping_guard.h"
 
 namespace fs = std::filesystem;
 
@@ -52,6 +53,7 @@ void relatar(const char* passo, Medidas& m, const char* meta) {
 
 int main(int argc, char** argv) {
     xbase::useHugePageHeap();  // as the program's and the tool's main() do
+    xbase::installMappingFaultHandler();
     int produtos = 100000, repeticoes = 5, edicao = 338;
     fs::path pasta = fs::temp_directory_path() / "ezov-bench-pesquisa";
     for (int i = 1; i + 1 < argc; i += 2) {

@@ -18,6 +18,7 @@
 #include "report/PrepararDBFImpressao.h"
 #include "report/UnitRelInventario.h"
 #include "xbase/huge_pages.h"
+#include "xbase/mapping_guard.h"
 #include "xbase/table.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +40,7 @@ double mediana(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     xbase::useHugePageHeap();  // as the program's and the tool's main() do
+    xbase::installMappingFaultHandler();
     int produtos = 25000, repeticoes = 5;
     fs::path pasta = fs::temp_directory_path() / "ezov-bench-relatorio";
     for (int i = 1; i + 1 < argc; i += 2) {

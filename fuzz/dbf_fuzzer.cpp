@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/process_setup.h"
 #include "fuzz/scratch_file.h"
 #include "xbase/dbf.h"
 #include "xbase/error.h"

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/process_setup.h"
 #include "xbase/dbf.h"
 #include "xbase/expression.h"
 #include "xbase/number_text.h"

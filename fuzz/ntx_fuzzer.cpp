@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/process_setup.h"
 #include "fuzz/scratch_file.h"
 #include "xbase/error.h"
 #include "xbase/ntx_reader.h"

@@ -11,7 +11,6 @@
 #include "data/ServicoMensagens.h"
 #include "data/UnitDMZovBalanco.h"
 #include "report/FolhaRelatorio.h"
-#include "xbase/huge_pages.h"
 #include "xbase/table.h"
 
 namespace {
@@ -124,8 +123,6 @@ void TFormRelInventario::desenharPagina(QPainter& pintor, double pontosPorMm, in
 
 void TFormRelInventario::desenharPaginas(QPagedPaintDevice& dispositivo, int de, int ate) {
     QuickRep1BeforePrint();
-    // The PDF engine takes and frees a buffer the size of a page's drawing for every page.
-    xbase::useHugePageHeap();
     dispositivo.setPageLayout(paginaA4());
     QPainter pintor;
     if (!pintor.begin(&dispositivo)) throw std::runtime_error("Não foi possível abrir o dispositivo de impressão.");

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "xbase/huge_pages.h"
+#include "xbase/mapping_guard.h"
 
 const char* const kUsoFerramenta =
     "uso: ezovcatalogo COMANDO ...\n"
@@ -19,6 +20,7 @@ const char* const kUsoFerramenta =
 
 int principalFerramenta(int argc, char** argv, int (*executar)(int, char**)) {
     xbase::useHugePageHeap();  // builds, imports and printed lists take tens of megabytes
+    xbase::installMappingFaultHandler();
     try {
         return executar(argc, argv);
     } catch (const std::exception& e) {

@@ -2,6 +2,8 @@
 
 #include <sys/mman.h>
 
+#include <cerrno>
+
 #include <utility>
 
 namespace xbase {
@@ -26,9 +28,16 @@ bool ReadOnlyMapping::map(int fd, size_t size) {
     release();
     void* p = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
     if (p == MAP_FAILED) return false;
+    // A mapping no guard covers would end the process when the file shrinks under it.
+    MappingGuard guard(p, size);
+    if (!guard.protects()) {
+        ::munmap(p, size);
+        errno = EMFILE;
+        return false;
+    }
     data_ = static_cast<const uint8_t*>(p);
     size_ = size;
-    guard_ = MappingGuard(p, size);
+    guard_ = std::move(guard);
     return true;
 }
 

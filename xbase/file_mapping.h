@@ -17,7 +17,8 @@ public:
     ReadOnlyMapping& operator=(ReadOnlyMapping&& other) noexcept;
 
     // Maps `size` bytes of `fd` from its start; pages are read in as they are touched. False with
-    // errno set when the system refuses; this object is then left empty.
+    // errno set when the system refuses, or EMFILE when no guard can cover the mapping (the fault
+    // handler not installed, or every guard taken); this object is then left empty.
     bool map(int fd, size_t size);
     // Reads every page in at once, before a walk over all of them: far cheaper than one fault per
     // page. Only a hint; pages it cannot read are left to the walk (and the guard).

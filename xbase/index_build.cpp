@@ -348,7 +348,6 @@ void buildIndexFiles(const DbfFile& file, const std::vector<IndexRequest>& reque
 }
 
 void buildIndexFiles(const DbfFile& file, const std::vector<IndexRequest>& requests, const HighestCheck& highest) {
-    useHugePageHeap();
     buildAll(file, requests, highest);
 }
 

@@ -24,6 +24,7 @@ struct Slot {
 
 Slot slots[kSlots];
 struct sigaction previous;
+std::atomic<bool> handlerInstalled{false};
 uintptr_t pageSize = 4096;  // read before the handler is installed: sysconf is no signal-safe call
 
 // Runs inside the signal handler: only atomics and system calls.
@@ -53,7 +54,9 @@ void onBusError(int signal, siginfo_t* info, void* context) {
     ::signal(SIGBUS, SIG_DFL);
 }
 
-void installHandler() {
+}  // namespace
+
+void installMappingFaultHandler() {
     static std::once_flag once;
     std::call_once(once, [] {
         pageSize = uintptr_t(::sysconf(_SC_PAGESIZE));
@@ -61,14 +64,12 @@ void installHandler() {
         action.sa_sigaction = onBusError;
         action.sa_flags = SA_SIGINFO | SA_NODEFER;
         sigemptyset(&action.sa_mask);
-        ::sigaction(SIGBUS, &action, &previous);
+        if (::sigaction(SIGBUS, &action, &previous) == 0) handlerInstalled.store(true, std::memory_order_release);
     });
 }
 
-}  // namespace
-
 MappingGuard::MappingGuard(const void* begin, size_t length) {
-    installHandler();
+    if (!handlerInstalled.load(std::memory_order_acquire)) return;
     for (int i = 0; i < kSlots; ++i) {
         bool free = false;
         if (!slots[i].taken.compare_exchange_strong(free, true)) continue;

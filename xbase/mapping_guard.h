@@ -8,10 +8,16 @@ namespace xbase {
 // range puts zero pages in place of the vanished ones and marks the guard lost, and the read
 // goes on; the owner asks lost() and reports the change instead of the process dumping core.
 // Faults elsewhere go to the handler that was installed before ours.
+
+// Installs the process's SIGBUS handler that guards rely on. A process-wide effect: main() calls
+// it once, before any file is mapped; later calls do nothing.
+void installMappingFaultHandler();
+
 class MappingGuard {
 public:
     MappingGuard() = default;
-    // Protects [begin, begin + length). Quietly unprotected when every slot is taken.
+    // Protects [begin, begin + length), unless the handler is not installed or every slot is
+    // taken: protects() then says false, and the caller must not map the range.
     MappingGuard(const void* begin, size_t length);
     ~MappingGuard();
     MappingGuard(const MappingGuard&) = delete;
@@ -19,6 +25,7 @@ public:
     MappingGuard(MappingGuard&& other) noexcept;
     MappingGuard& operator=(MappingGuard&& other) noexcept;
 
+    bool protects() const { return slot_ >= 0; }
     // True once a read in the range found its page gone.
     bool lost() const;
 

@@ -20,6 +20,7 @@
 #include "xbase/dbf_writer.h"
 #include "xbase/error.h"
 #include "xbase/file_path.h"
+#include "xbase/mapping_guard.h"
 #include "xbase/record_copies.h"
 
 using namespace xbase;
@@ -515,6 +516,33 @@ TEST(DbfDamaged, OnlyARegularFileOpensAndNothingBlocks) {
 }
 
 // Another program copies a new file over the open one: the old pages vanish under our mapping.
+// With every guard taken, a table is not mapped unguarded: opening it is an error naming it,
+// and works again once a guard is free.
+TEST(DbfReplaced, NoFileIsMappedWithoutAGuard) {
+    TempDir dir;
+    const std::string path = dir.file("t.dbf");
+    {
+        xbase::DbfWriter w(path, {{"NOME", 'C', 10, 0}});
+        w.addRecord(w.blankRecord().data());
+    }
+    static char range[4096];
+    std::vector<xbase::MappingGuard> taken;
+    for (;;) {
+        xbase::MappingGuard g(range, sizeof range);
+        if (!g.protects()) break;
+        taken.push_back(std::move(g));
+    }
+    ASSERT_FALSE(taken.empty());
+    try {
+        xbase::DbfFile f(path);
+        ADD_FAILURE() << "opened unguarded";
+    } catch (const xbase::Error& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    taken.pop_back();
+    EXPECT_EQ(xbase::DbfFile(path).recordCount(), 1u);
+}
+
 TEST(DbfReplaced, AReplacedTableIsNoticedAndAVanishedPageReadsAsZerosInsteadOfCrashing) {
     TempDir dir;
     const std::string path = dir.file("TROCADA.DBF");
