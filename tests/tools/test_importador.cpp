@@ -102,8 +102,11 @@ struct Planilha {
             for (size_t i = 0; i < l.size(); ++i) {
                 bool aspas = l[i].find_first_of(";\"") != std::string::npos;
                 std::string campo = l[i];
-                for (size_t p = 0; aspas && (p = campo.find('"', p)) != std::string::npos; p += 2) campo.insert(p, "\"");
-                t += (i ? ";" : "") + (aspas ? "\"" + campo + "\"" : campo);
+                for (size_t p = 0; aspas && (p = campo.find('"', p)) != std::string::npos; p += 2) campo.insert(p, 1, '"');
+                if (i) t.push_back(';');
+                if (aspas) t.push_back('"');
+                t.append(campo);
+                if (aspas) t.push_back('"');
             }
             t += fimDeLinha;
         }
@@ -190,8 +193,8 @@ Folha comoPublicada() {
             std::string v = p.linhas[i][c];
             const std::string& nome = p.linhas[0][c];
             const bool preco = nome.rfind("PF ", 0) == 0 || nome.rfind("PMC ", 0) == 0;
-            if (preco && v.empty()) v = "-";
-            else if (preco && i % 3 == 0) f.back().push_back({v.replace(v.find(','), 1, "."), true});
+            if (preco && v.empty()) v.push_back('-');
+            else if (preco && i % 3 == 0) f.back().push_back({(std::replace(v.begin(), v.end(), ',', '.'), v), true});
             else if (preco && i % 10 == 1) v += "*";
             else if (nome == "EAN 1" && i % 2 == 0) f.back().push_back({v, true});
             if (f.back().size() == c) f.back().push_back({v});
