@@ -173,7 +173,17 @@ void TFormPrincipal::montarPublicidadeERodape(QWidget* cliente) {
     rodape->addWidget(ImageRodape, 0, Qt::AlignCenter);
 
     FaixaSite = new FaixaSiteImpressao(TabSheetImpressao);
-    PaginaImpressaoLista = new PaginaImpressao(*ListaProdutosAtual, OpcoesIcmsLinhas, TabSheetImpressao);
+    PaginaImpressaoLista = new PaginaImpressao(
+        {[] { return DataModuleZovBalanco; },
+         [this](bool suspensa) {
+             GradeProdutos* grade = ListaProdutosAtual->contexto().grade;
+             if (!grade) return;
+             if (suspensa)
+                 grade->suspenderAtualizacao();
+             else
+                 grade->retomarAtualizacao();
+         }},
+        OpcoesIcmsLinhas, TabSheetImpressao);
     auto* impressao = new QVBoxLayout(TabSheetImpressao);
     impressao->addWidget(PaginaImpressaoLista, 1);
     impressao->addWidget(FaixaSite);

@@ -6,9 +6,9 @@
 
 #include "data/OpcoesIcms.h"
 
-class ListaProdutos;
 class QLabel;
 class QPushButton;
+class TDataModuleZovBalanco;
 class TFormRelInventario;
 
 // The print page's contents above its foot: the notice, the count of the listed products and the
@@ -16,8 +16,16 @@ class TFormRelInventario;
 class PaginaImpressao : public QWidget {
     Q_OBJECT
 public:
-    // `lista` is the product list the grid shows; `opcoes` the ICMS options of the two lines.
-    PaginaImpressao(ListaProdutos& lista, const OpcoesIcms& opcoes, QWidget* parent = nullptr);
+    // What the page reads of the program.
+    struct Fontes {
+        // The data module, whose product table in its order and query is the list shown; nullptr
+        // while the tables are closed.
+        std::function<TDataModuleZovBalanco*()> dados;
+        // Stops (true) or resumes (false) the repainting of the grid that shows the list.
+        std::function<void(bool suspensa)> suspenderGrade;
+    };
+    // `opcoes`: the ICMS options of the two lines.
+    PaginaImpressao(Fontes fontes, const OpcoesIcms& opcoes, QWidget* parent = nullptr);
     ~PaginaImpressao() override;
 
     // The page's refresh when it becomes the active page: the count line.
@@ -35,6 +43,6 @@ public:
     std::unique_ptr<TFormRelInventario> FormRelInventario;
 
 private:
-    ListaProdutos& lista_;
+    Fontes fontes_;
     const OpcoesIcms& opcoes_;
 };
