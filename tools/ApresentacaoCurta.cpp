@@ -221,10 +221,11 @@ std::string apresentacaoCurta(std::string_view apresentacao, size_t largura, std
     while (largo() && tirarForma(1)) {}
     if (largo() && !doseCompacta(p.doses).empty()) dose = doseCompacta(p.doses);
     if (largo() && p.volume) p.pacote.erase(0, 1);
+    // Presentations told apart share their form: the words that tell them apart come first.
+    if (!distinta.empty())
+        while (largo() && tirarForma(3)) {}
     if (largo()) pacoteColado = true;
     if (!distinta.empty()) {
-        // Presentations told apart share their form: the words that tell them apart come first.
-        while (largo() && tirarForma(3)) {}
         if (largo()) distinta = semBrancosNoFim(distinta.substr(0, std::max<size_t>(1, distinta.size() - (texto().size() - largura))));
     } else {
         if (largo()) formaColada = true;
