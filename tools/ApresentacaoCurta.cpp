@@ -226,7 +226,10 @@ std::string apresentacaoCurta(std::string_view apresentacao, size_t largura, std
         while (largo() && tirarForma(3)) {}
     if (largo()) pacoteColado = true;
     if (!distinta.empty()) {
-        if (largo()) distinta = semBrancosNoFim(distinta.substr(0, std::max<size_t>(1, distinta.size() - (texto().size() - largura))));
+        // Words lose their end; a number is kept whole, it alone tells its presentation apart.
+        const size_t excesso = texto().size() - largura;
+        if (largo() && distinta[0] != '#')
+            distinta = semBrancosNoFim(distinta.substr(0, excesso < distinta.size() ? distinta.size() - excesso : 1));
     } else {
         if (largo()) formaColada = true;
         while (largo() && tirarForma(3)) {}

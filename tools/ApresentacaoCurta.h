@@ -11,9 +11,11 @@
 
 // The dose with its unit joined, the form, then the pack count ("X30", "X120ML", "50X120ML");
 // packaging words and accessories after a '+' left out. When that is wider than `largura`, the
-// least needed goes first: the form's qualifiers (REV, DERM, the SOL of SOL INJ), one unit of a
-// combined dose, the blanks and the X before a volume, the form, and last the dose's end; the
-// pack is kept. `distincao`, when given, is written before the pack and kept like it.
+// least needed goes first: the form's qualifiers (REV, DERM, the SOL of SOL INJ), the repeated
+// unit of a combined dose, the X before a volume, the blank before the pack, the blank after the
+// dose, the form, and last the dose's end; the pack is kept. `distincao`, when given, is written
+// before the pack and outranks the form: the form goes before the blank, then the distinction's
+// words lose their end (a number "#2" never does).
 std::string apresentacaoCurta(std::string_view apresentacao, size_t largura, std::string_view distincao = {});
 
 struct ApresentacoesCurtas {
