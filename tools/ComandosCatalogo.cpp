@@ -98,6 +98,9 @@ int comandoImportar(const Argumentos& args, std::ostream& saida) {
     if (r.jaRetirados > 0) saida << ", já retirados antes " << r.jaRetirados;
     saida << ")\n";
     saida << "textos cortados: " << porCampo(r.cortes) << "\n";
+    saida << "apresentações abreviadas: grupos de produto e laboratório em que duas se confundiriam cortadas "
+          << r.apresentacoesCortadas << ", abreviadas " << r.apresentacoesAbreviadas << ", escritas " << r.apresentacoesEscritas << " ("
+          << r.apresentacoesDistinguidas << " distinguidas)\n";
     saida << "nomes em maiúsculas sem acento: " << porCampo(r.dobrados) << "\n";
     saida << "preços com a marca * da lista: " << r.marcados << " linhas\n";
     saida << "sem preço ao consumidor (uso hospitalar, mostrado \" - \"): " << r.semConsumidor << "\n";

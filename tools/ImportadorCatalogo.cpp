@@ -11,6 +11,7 @@
 
 #include "data/Crypt.h"
 #include "data/OpcoesIcms.h"
+#include "tools/ApresentacaoCurta.h"
 #include "tools/CatalogoAnterior.h"
 #include "tools/ListaPrecos.h"
 #include "tools/PastaProvisoria.h"
@@ -98,6 +99,7 @@ enum class Situacao { Novo, Alterado, SemAlteracao };
 struct Produto {
     const ItemLista* item;
     uint32_t anterior;  // the product's record in the previous edition; 0 for a new product
+    std::string apresentacao;  // abbreviated to the field's width
     int numero = 0;
     Situacao situacao = Situacao::Novo;
     int variacao = 0;  // STEDATUAL: 2 increase, 3 reduction
@@ -125,7 +127,12 @@ public:
             camposAnteriores_.emplace(*anterior_);
         }
         definirEdicao(lista);
-        planejarProdutos(lista.itens);
+        ApresentacoesCurtas curtas = abreviarApresentacoes(lista.itens, larguraApresentacao());
+        resumo_.apresentacoesCortadas = curtas.gruposCortados;
+        resumo_.apresentacoesAbreviadas = curtas.gruposAbreviados;
+        resumo_.apresentacoesEscritas = curtas.gruposFinais;
+        resumo_.apresentacoesDistinguidas = curtas.distinguidas;
+        planejarProdutos(lista.itens, curtas.textos);
         recusarRetiradaExcessiva();
         nomearLaboratorios();
         if (resumo_.novos + resumo_.alterados == 0)
@@ -169,11 +176,18 @@ private:
             throw std::runtime_error("o mês tem mais de " + std::to_string(kMaiorMes) + " caracteres");
     }
 
-    void planejarProdutos(const std::vector<ItemLista>& itens) {
+    static size_t larguraApresentacao() {
+        for (const xbase::FieldSpec& c : camposProduto())
+            if (c.name == "APRESENT") return c.width;
+        throw std::logic_error("ZOVPRECO.DBF sem APRESENT");
+    }
+
+    void planejarProdutos(const std::vector<ItemLista>& itens, std::vector<std::string>& apresentacoes) {
         int proximoNumero = anterior_ ? anterior_->maiorNumeroProduto() + 1 : 1;
         if (anterior_) usados_.assign(anterior_->registros() + 1, false);
-        for (const ItemLista& item : itens) {
-            Produto p{&item, 0};
+        for (size_t i = 0; i < itens.size(); ++i) {
+            const ItemLista& item = itens[i];
+            Produto p{&item, 0, std::move(apresentacoes[i])};
             if (anterior_) {
                 p.anterior = anterior_->procurar(item.ggrem, item.registro, item.eans, usados_);
                 if (p.anterior) usados_[p.anterior] = true;
@@ -191,7 +205,7 @@ private:
             LaboratorioCatalogo novo{item.codigoLaboratorio, item.laboratorio, false};
             LaboratorioCatalogo& lab = laboratorios_.try_emplace(item.codigoLaboratorio, novo).first->second;
             lab.naEdicao = lab.naEdicao || p.situacao != Situacao::SemAlteracao;
-            produtos_.push_back(p);
+            produtos_.push_back(std::move(p));
         }
     }
 
@@ -308,7 +322,7 @@ private:
         };
         xbase::setNumber(r, *c.numero, p.numero);
         texto(c.descricao, item.classe == 2 ? "**" + item.produto : item.produto);
-        texto(c.apresentacao, item.apresentacao);
+        texto(c.apresentacao, p.apresentacao);
         xbase::setNumber(r, *c.codigoLaboratorio, item.codigoLaboratorio);
         contarCorte(c.laboratorio->name, item.laboratorioCortado);
         texto(c.laboratorio, laboratorios_.at(item.codigoLaboratorio).nome);

@@ -41,6 +41,10 @@ struct ResumoImportacao {
     size_t jaRetirados = 0;   // removed in an earlier edition and still absent
     size_t marcados = 0;      // rows whose prices carry the list's note mark '*'
     size_t semConsumidor = 0; // regulated presentations without a consumer price: TIPO 9
+    // Groups of one product and laboratory where two different presentations would read the
+    // same: cut to the field, abbreviated, as written; and the presentations written apart.
+    size_t apresentacoesCortadas = 0, apresentacoesAbreviadas = 0, apresentacoesEscritas = 0;
+    size_t apresentacoesDistinguidas = 0;
     std::map<std::string, size_t> cortes;  // texts cut, by field ("APRESENT", "PRATV.DBF NOMPRINATV")
     std::map<std::string, size_t> dobrados;  // names upper-cased or accent-folded, by field
     std::vector<std::string> ignoradas;    // rows of the list that could not be read

@@ -23,6 +23,7 @@
 #include "data/Texto1252.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/ExecucaoFerramenta.h"
+#include "tools/ApresentacaoCurta.h"
 #include "tools/LeitorCsv.h"
 #include "tools/TabelasCatalogo.h"
 #include "xbase/dbf.h"
@@ -304,8 +305,8 @@ TEST(ImportarLista, AmostraCampoACampo) {
     EXPECT_TRUE(contem(r.saida, "lista: 100 linhas lidas (UTF-8)")) << r.saida;
     EXPECT_TRUE(contem(r.saida, "edição 338 - JULHO/2026, catálogo novo")) << r.saida;
     EXPECT_TRUE(contem(r.saida, "produtos gravados: 100 (novos 100, alterados 0, sem alteração 0, retirados 0)")) << r.saida;
-    // Every presentation is longer than 15 characters; laboratory names lose words.
-    EXPECT_TRUE(contem(r.saida, "APRESENT 100")) << r.saida;
+    // Presentations are abbreviated, never cut; laboratory names lose words.
+    EXPECT_TRUE(contem(r.saida, "textos cortados: 25 (NOMELAB 25)")) << r.saida;
     EXPECT_TRUE(contem(r.saida, "linhas ignoradas: 0")) << r.saida;
 
     const Planilha lista = Planilha::amostra();
@@ -315,7 +316,7 @@ TEST(ImportarLista, AmostraCampoACampo) {
     // A two-substance product whose substance field holds a quoted ';'.
     const Registro& baycuten = porEan(ps, "7891106000956");
     const Registro esperado = {
-        {"NR_PRODUTO", "1"}, {"DESCRICAO", "BAYCUTEN N"}, {"APRESENT", "10 MG/G + 0,443"}, {"NOMELAB", "BAYER"},
+        {"NR_PRODUTO", "1"}, {"DESCRICAO", "BAYCUTEN N"}, {"APRESENT", "10+0,443MG/ 40G"}, {"NOMELAB", "BAYER"},
         {"NR_LABOR", "18459628"}, {"PRINATVNOM", "21-ACETATO DE DEXAMETASONA;CLOTRIMAZOL"}, {"CODBAR2", "0"},
         {"CODBAR3", "0"}, {"TABELA", "0"}, {"TIPO", "1"}, {"STREGESI", "1"}, {"STATUS", "0"}, {"ED_INCLU", "338"},
         {"EDICAO", "338"}, {"ED_ANT", "0"}, {"STEDATUAL", "0"}, {"QTD_FRAC", "0"}, {"GGREM", "538912020009303"},
@@ -376,6 +377,86 @@ TEST(ImportarLista, AmostraCampoACampo) {
     EXPECT_EQ(r.status, 0) << r.saida;
     r = executar(dir, "preparar --pasta " + q(pasta.string()));
     EXPECT_EQ(r.status, 0) << r.saida << r.erros;
+}
+
+TEST(ApresentacaoCurta, ComoAFarmaciaEscreve) {
+    const struct {
+        const char* lista;
+        const char* curta;
+    } casos[] = {
+        {"5 MG COM REV CT BL AL AL X 30", "5MG COM REV X30"},  // fits whole
+        {"150 MG COM REV CT BL AL AL X 30", "150MG COM X30"},  // the form's qualifier goes first
+        {"0,5 MG COM CT BL AL PLAS TRANS X 30", "0,5MG COM X30"},
+        {"100 MG  COM  REV CT BL AL / AL X 6 ", "100MG COM X6"},
+        {"500 MG COM CT 10 BL AL PLAS X 10", "500MG COM X100"},  // ten blisters of ten
+        {"500 MG CAP GEL DURA CT BL AL PLAS TRANS X 21", "500MG CAP X21"},
+        {"1 MG/G CREM DERM CT BG AL X 15 G", "1MG/G CREM X15G"},
+        {"15 MG/G CREM DERM CT BG AL X 30 G", "15MG/G CREM 30G"},  // then the X of a mass
+        {"5 MG / ML XPE  CT FR VD AMB X 100 ML + COP", "5MG/ML XPE100ML"},
+        {"5 MG/ML XPE CT FR PLAS AMB X 60 ML + COP X 10 ML", "5MG/ML XPE 60ML"},  // the cup's 10 ML is no pack
+        {"10 MG/ML XPE CT FR VD AMB X 120 ML + COP", "10MG/MLXPE120ML"},
+        {"5 MG/ML XPE CX 50 FR PLAS PEAD OPC X 120 ML + 50 COP", "5MG/ML 50X120ML"},
+        {"125 MG/ML SOL INJ SC CT 4 SER PREENC VD TRANS + DISPOSITIVO", "125MG/ML INJ X4"},
+        {"250 MG PO LIOF SOL INJ CT 1 FA + SER DESCARTAVEL", "250MG PO INJ X1"},
+        {"10 MG/G + 0,443 MG/G CREM DERM CT BG AL X 40 G", "10+0,443MG/ 40G"},  // the dose's end before the pack
+    };
+    for (const auto& c : casos) EXPECT_EQ(apresentacaoCurta(c.lista, 15), c.curta) << c.lista;
+    EXPECT_EQ(apresentacaoCurta("150 MG COM REV CT BL AL AL X 30", 15, "OPC"), "150MG OPC X30");
+}
+
+// Within one product and laboratory, different texts never read the same; elsewhere they may.
+TEST(ApresentacaoCurta, DistintasNoMesmoProdutoELaboratorio) {
+    auto item = [](const char* produto, int laboratorio, const char* apresentacao) {
+        ItemLista i;
+        i.produto = produto;
+        i.codigoLaboratorio = laboratorio;
+        i.apresentacao = apresentacao;
+        return i;
+    };
+    const std::vector<ItemLista> itens = {
+        item("XAROPE", 1, "5 MG/ML XPE CT FR VD AMB X 120 ML + COP"),
+        item("XAROPE", 1, "5 MG/ML XPE CT FR PLAS AMB X 120 ML + COP"),
+        item("XAROPE", 1, "5 MG/ML XPE  CT FR PLAS AMB X 120 ML + COP "),  // the same, blanks aside
+        item("XAROPE", 2, "5 MG/ML XPE CT FR PLAS AMB X 120 ML + COP"),    // another laboratory
+        item("COMPRIMIDO", 1, "100 MG COM CT BL AL PLAS X 30"),
+        item("COMPRIMIDO", 1, "100 MG COM CT PLAS BL AL X 30"),  // the same words in another order
+        item("COMPRIMIDO", 1, "100 MG COM CT BL AL PLAS X 60"),
+    };
+    const ApresentacoesCurtas r = abreviarApresentacoes(itens, 15);
+    const std::vector<std::string> esperadas = {"5MG/ML VD 120ML", "5MG/ML PLA120ML", "5MG/ML PLA120ML", "5MG/ML XPE120ML",
+                                                "100MG #1 X30", "100MG #2 X30", "100MG COM X60"};
+    EXPECT_EQ(r.textos, esperadas);
+    EXPECT_EQ(r.gruposCortados, 2u);
+    EXPECT_EQ(r.gruposAbreviados, 2u);
+    EXPECT_EQ(r.gruposFinais, 0u);
+    EXPECT_EQ(r.distinguidas, 5u);
+}
+
+// On the sample, two presentations of one product and laboratory read the same only when the
+// list writes them alike: the packs of 30 and 60 of one product are two presentations.
+TEST(ImportarLista, ApresentacoesQueOAtendenteDistingue) {
+    TempDir dir;
+    const fs::path pasta = dir.path() / "catalogo";
+    Execucao r = importar(dir, kAmostra, pasta, "--edicao 1 --mes " + q("JULHO/2026"));
+    ASSERT_EQ(r.status, 0) << r.erros;
+    EXPECT_TRUE(contem(r.saida, "se confundiriam cortadas 11, abreviadas 3, escritas 0")) << r.saida;
+
+    const std::vector<Registro> ps = produtos(pasta);
+    EXPECT_EQ(porEan(ps, "7896382708480").at("APRESENT"), "150MG COM X30");
+    EXPECT_EQ(porEan(ps, "7896382708497").at("APRESENT"), "150MG COM X60");
+
+    const Planilha lista = Planilha::amostra();
+    std::map<std::string, std::map<std::string, std::string>> lidas;  // product and laboratory: reading, text
+    for (size_t i = 1; i < lista.linhas.size(); ++i) {
+        const auto& linha = lista.linhas[i];
+        std::istringstream palavras(linha[lista.coluna("APRESENTAÇÃO")]);
+        std::string texto, w;
+        while (palavras >> w) texto += (texto.empty() ? "" : " ") + w;
+        const Registro& p = ps.at(i - 1);  // new products are written in the list's order
+        EXPECT_LE(p.at("APRESENT").size(), 15u);
+        const auto [it, nova] = lidas[p.at("DESCRICAO") + "|" + p.at("NR_LABOR")].try_emplace(p.at("APRESENT"), texto);
+        EXPECT_TRUE(nova || it->second == texto) << p.at("APRESENT") << ": " << it->second << " / " << texto;
+    }
 }
 
 // The same list with its columns in another order, in Windows-1252 with CR LF, with thousand
