@@ -53,20 +53,10 @@ void useHugePageHeap() {
         if (block == nullptr) return false;
         const uintptr_t start = reinterpret_cast<uintptr_t>(block);
         const uintptr_t end = reinterpret_cast<uintptr_t>(::sbrk(0));
-        if (start >= end || end - start > kAhead + (size_t(4) << 20)) {
-            std::free(block);
-            return true;
-        }
-        adviseHugePages(block, end - start);
-        // A huge page can only back a whole 2 MB page nothing was written to before the advice,
-        // and the allocator has written the header of the heap's free top, just past the block.
-        // The block keeps the heap up to the first such page, never written, so that what comes
-        // next starts on huge pages.
-        constexpr uintptr_t kChunkHeader = 2 * sizeof(size_t);
-        const uintptr_t firstHuge = (start + kBlock + kChunkHeader + kHuge - 1) & ~(kHuge - 1);
-        // Grown in place, into the free top just past it: nothing is copied.
-        static void* const belowFirstHugePage = std::realloc(block, firstHuge - start - kChunkHeader);
-        (void)belowFirstHugePage;
+        if (start < end && end - start <= kAhead + (size_t(4) << 20)) adviseHugePages(block, end - start);
+        // The block only served to grow the heap. (Keeping the first huge page clean of the free
+        // top's header would depend on the allocator's chunk layout; it won nothing measurable.)
+        std::free(block);
         return true;
     }();
     (void)done;
