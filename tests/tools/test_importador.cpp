@@ -194,10 +194,16 @@ Folha comoPublicada() {
             std::string v = p.linhas[i][c];
             const std::string& nome = p.linhas[0][c];
             const bool preco = nome.rfind("PF ", 0) == 0 || nome.rfind("PMC ", 0) == 0;
-            if (preco && v.empty()) v.push_back('-');
-            else if (preco && i % 3 == 0) f.back().push_back({(std::replace(v.begin(), v.end(), ',', '.'), v), true});
-            else if (preco && i % 10 == 1) v += "*";
-            else if (nome == "EAN 1" && i % 2 == 0) f.back().push_back({v, true});
+            if (preco && v.empty()) {
+                v.push_back('-');
+            } else if (preco && i % 3 == 0) {
+                // A number cell, as the workbook stores a price.
+                std::replace(v.begin(), v.end(), ',', '.');
+                f.back().push_back({v, true});
+            } else if (preco && i % 10 == 1) {
+                v += "*";
+            }
+            if (nome == "EAN 1" && i % 2 == 0) f.back().push_back({v, true});
             if (f.back().size() == c) f.back().push_back({v});
         }
     }
