@@ -27,7 +27,7 @@ AmbientePrograma::~AmbientePrograma() {
 
 bool IniciarPrograma(Programa& programa, const QString& pastaDados) {
     for (const QString& recusa : enderecosRecusados()) mensagens().mensagem(recusa);
-    programa.principal = std::make_unique<TFormPrincipal>();
+    programa.principal = std::make_unique<TFormPrincipal>([&programa] { return programa.dados.get(); });
     programa.dados = std::make_unique<TDataModuleZovBalanco>(pastaDados);
     programa.dados->DataModuleCreate();
     programa.principal->show();

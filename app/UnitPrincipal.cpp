@@ -16,9 +16,9 @@
 #include "data/IdentificacaoEmpresa.h"
 #include "data/ServicoMensagens.h"
 #include "data/UnitDMZovBalanco.h"
+#include "lista/ListaProdutos.h"
 #include "pricing/FrameDetalheProduto.h"
 #include "search/ModeloGradeProdutos.h"
-#include "search/ListaProdutos.h"
 #include "search/PesquisaProdutos.h"
 #include "search/FiltrosRapidos.h"
 #include "settings/PaginaConfiguracao.h"
@@ -40,15 +40,6 @@ TFormPrincipal* FormPrincipal = nullptr;
 
 namespace {
 
-// The program's folder: the data folder once the data module exists.
-QString pastaPrograma() {
-    return DataModuleZovBalanco ? DataModuleZovBalanco->pastaDados() : QCoreApplication::applicationDirPath();
-}
-
-xbase::Table* tabelaProdutos() {
-    return DataModuleZovBalanco ? DataModuleZovBalanco->ApolloTableZovBal.get() : nullptr;
-}
-
 QWidget* area(const QString& nome, int altura, QWidget* pai) {
     auto* w = new QWidget(pai);
     w->setObjectName(nome);
@@ -58,8 +49,11 @@ QWidget* area(const QString& nome, int altura, QWidget* pai) {
 
 }  // namespace
 
-TFormPrincipal::TFormPrincipal(QWidget* parent) : QMainWindow(parent) {
+TFormPrincipal::TFormPrincipal(AcessoDados dados, QWidget* parent)
+    : QMainWindow(parent),
+      dados_(dados ? std::move(dados) : semModuloDados) {
     FormPrincipal = this;
+    ListaProdutosAtual = std::make_unique<ListaProdutos>(dados_);
     IniciandoSistema = false;
     qApp->installEventFilter(new EnterPressionaBotao(this));
     setObjectName(QStringLiteral("FormPrincipal"));
@@ -107,8 +101,8 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QMainWindow(parent) {
         PageControlPrincipal->addTab(paginas[i].first, titulos[i]);
     }
     montarPaginaVisualizacao();
-    PaginaConfiguracaoIcms = new PaginaConfiguracao(OpcoesIcmsLinhas, TabSheetConfiguracao);
-    PaginaExportacaoPrecos = new PaginaExportacao(OpcoesIcmsLinhas, TabSheetExportarPrecos);
+    PaginaConfiguracaoIcms = new PaginaConfiguracao(OpcoesIcmsLinhas, dados_, TabSheetConfiguracao);
+    PaginaExportacaoPrecos = new PaginaExportacao(OpcoesIcmsLinhas, dados_, TabSheetExportarPrecos);
     connect(PaginaConfiguracaoIcms, &PaginaConfiguracao::configuracaoFinalizada, this, [this] { MudarPagina(0); });
     connect(PageControlPrincipal, &QTabWidget::currentChanged, this, [this](int indice) {
         if (trocandoPorCodigo_) return;
@@ -152,8 +146,11 @@ TFormPrincipal::~TFormPrincipal() {
 
 void TFormPrincipal::montarPublicidadeERodape(QWidget* cliente) {
     PanelPublicidade = new PainelPublicidade(
-        {pastaPrograma, [this] { return fCNPJClickConfig; },
-         [] { return DataModuleZovBalanco ? DataModuleZovBalanco->prefixoMaquina() : QString(); }},
+        {[this] { return pastaPrograma(); }, [this] { return fCNPJClickConfig; },
+         [this] {
+             const TDataModuleZovBalanco* dm = dados();
+             return dm ? dm->prefixoMaquina() : QString();
+         }},
         cliente);
 
     PanelRodape = new QFrame(cliente);
@@ -173,17 +170,7 @@ void TFormPrincipal::montarPublicidadeERodape(QWidget* cliente) {
     rodape->addWidget(ImageRodape, 0, Qt::AlignCenter);
 
     FaixaSite = new FaixaSiteImpressao(TabSheetImpressao);
-    PaginaImpressaoLista = new PaginaImpressao(
-        {[] { return DataModuleZovBalanco; },
-         [this](bool suspensa) {
-             GradeProdutos* grade = ListaProdutosAtual->contexto().grade;
-             if (!grade) return;
-             if (suspensa)
-                 grade->suspenderAtualizacao();
-             else
-                 grade->retomarAtualizacao();
-         }},
-        OpcoesIcmsLinhas, TabSheetImpressao);
+    PaginaImpressaoLista = new PaginaImpressao(*ListaProdutosAtual, OpcoesIcmsLinhas, TabSheetImpressao);
     auto* impressao = new QVBoxLayout(TabSheetImpressao);
     impressao->addWidget(PaginaImpressaoLista, 1);
     impressao->addWidget(FaixaSite);
@@ -222,19 +209,27 @@ void TFormPrincipal::montarPaginaVisualizacao() {
     PanelDrogaria->setFont(negrito);
 
     AreaPesquisa = area(QStringLiteral("AreaPesquisa"), 96, TabSheetVisualizacao);
-    DBGridProdutos = new GradeProdutos(tabelaProdutos, TabSheetVisualizacao);
+    DBGridProdutos = new GradeProdutos([this] { return tabelaProdutos(); }, TabSheetVisualizacao);
     DBGridProdutos->setAccessibleName(QStringLiteral("Lista de produtos"));
-    ListaProdutosAtual = std::make_unique<ListaProdutos>(
-        ContextoPesquisa{FiltroAtivo, isPesquisaCodBar, DBGridProdutos, TabSheetVisualizacao,
-                         [this] { return PageControlPrincipal->currentIndex() == 0; }});
-    Pesquisa = new PesquisaProdutos(*ListaProdutosAtual, AreaPesquisa);
+    DBGridProdutos->seguir(*ListaProdutosAtual);
+    // The attendant looks at the list after a search; after a rebuild, only where it is shown.
+    connect(ListaProdutosAtual.get(), &ListaProdutos::pesquisaConcluida, DBGridProdutos,
+            [this] { DBGridProdutos->setFocus(); });
+    connect(ListaProdutosAtual.get(), &ListaProdutos::listaRefeita, DBGridProdutos, [this] {
+        if (PageControlPrincipal->currentIndex() == 0) DBGridProdutos->setFocus();
+    });
+    const PaginaProdutos pagina{TabSheetVisualizacao, [this] { return PageControlPrincipal->currentIndex() == 0; }};
+    Pesquisa = new PesquisaProdutos(*ListaProdutosAtual, pagina, AreaPesquisa);
     acoesTeclas.f6 = [this] { Pesquisa->AcaoF6(); };
     acoesTeclas.f7 = [this] { Pesquisa->AcaoF7(); };
     acoesTeclas.f8 = [this] { Pesquisa->AcaoF8(); };
     AreaDetalhe = area(QStringLiteral("AreaDetalhe"), 232, TabSheetVisualizacao);
     FrameDetalheProduto = instalarDetalheProduto(
-        AreaDetalhe, {tabelaProdutos,
-                      [] { return DataModuleZovBalanco ? DataModuleZovBalanco->edicao() : ValoresEdicao{}; },
+        AreaDetalhe, {[this] { return tabelaProdutos(); },
+                      [this] {
+                          const TDataModuleZovBalanco* dm = dados();
+                          return dm ? dm->edicao() : ValoresEdicao{};
+                      },
                       [this] { return OpcoesIcmsLinhas; }});
     AreaCalculadora = area(QStringLiteral("AreaCalculadora"), 26, TabSheetVisualizacao);
     ImageManualCalculadora = new QLabel(AreaCalculadora);
@@ -255,9 +250,9 @@ void TFormPrincipal::montarPaginaVisualizacao() {
     calculadora->addWidget(SpeedButtonCalculaReceita);
     calculadora->addWidget(ImageManualCalculadora);
     AreaBotoesFiltro = area(QStringLiteral("AreaBotoesFiltro"), 64, TabSheetVisualizacao);
-    BotoesFiltro = new FiltrosRapidos(*ListaProdutosAtual, AreaBotoesFiltro);
+    BotoesFiltro = new FiltrosRapidos(*ListaProdutosAtual, pagina, AreaBotoesFiltro);
     acoesTeclas.f9 = [this] { BotoesFiltro->AcaoF9(); };
-    connect(BotoesFiltro, &FiltrosRapidos::calculaReceitaSolicitada, this, [this] { Exibir_FormCalculaReceita(false, this); });
+    connect(BotoesFiltro, &FiltrosRapidos::calculaReceitaSolicitada, this, [this] { Exibir_FormCalculaReceita(dados(), false, this); });
 
     auto* coluna = new QVBoxLayout(TabSheetVisualizacao);
     coluna->setContentsMargins(2, 2, 2, 2);
@@ -271,12 +266,22 @@ void TFormPrincipal::montarPaginaVisualizacao() {
 }
 
 void TFormPrincipal::ligarDados() {
-    TDataModuleZovBalanco* dm = DataModuleZovBalanco;
+    TDataModuleZovBalanco* dm = dados();
     if (!dm) return;
-    ListaProdutosAtual->acompanharMovimentos(*dm, [eu = QPointer<TFormPrincipal>(this)] {
+    ListaProdutosAtual->acompanharMovimentos([eu = QPointer<TFormPrincipal>(this)] {
         if (eu) eu->AtualizarDadosProduto();
     });
     FrameDetalheProduto->acompanharMovimentos(*dm);
+}
+
+QString TFormPrincipal::pastaPrograma() const {
+    const TDataModuleZovBalanco* dm = dados();
+    return dm ? dm->pastaDados() : QCoreApplication::applicationDirPath();
+}
+
+xbase::Table* TFormPrincipal::tabelaProdutos() const {
+    const TDataModuleZovBalanco* dm = dados();
+    return dm ? dm->ApolloTableZovBal.get() : nullptr;
 }
 
 void TFormPrincipal::AtualizarDadosProduto() { FrameDetalheProduto->AtualizarDadosProduto(); }
@@ -298,7 +303,7 @@ void TFormPrincipal::AdicionarCalculaReceita() {
                                             "adicionar ao Calcula Receita VELTRANOS!"));
         return;
     }
-    Exibir_FormCalculaReceita(true, this,
+    Exibir_FormCalculaReceita(dados(), true, this,
                               {FrameDetalheProduto->precoFabricanteMostrado(), FrameDetalheProduto->precoConsumidorMostrado()});
 }
 
@@ -314,12 +319,12 @@ void TFormPrincipal::FormShow() {
 
     // Banners, and the search state of a fresh start.
     IniciarPublicidade();
-    isPesquisaCodBar = false;
-    FiltroAtivo = false;
+    ListaProdutosAtual->isPesquisaCodBar = false;
+    ListaProdutosAtual->FiltroAtivo = false;
 
     // The caption and the edition strip from the edition values.
     const ValoresEdicao semEdicao;
-    const ValoresEdicao& edicao = DataModuleZovBalanco ? DataModuleZovBalanco->edicao() : semEdicao;
+    const ValoresEdicao& edicao = dados() ? dados()->edicao() : semEdicao;
     const QString numeroMes = QString::number(edicao.NumeroEdicaoAtual) + " - " + edicao.MesEdicaoAtual;
     setWindowTitle(QStringLiteral("VELTRANOS Digital - Preços de Medicamentos - vrs. ") + QStringLiteral(EZOV_VERSAO) +
                    QStringLiteral(" - Edição: ") + numeroMes);
@@ -350,14 +355,14 @@ void TFormPrincipal::FormShow() {
         if (!ConfigLeitura()) return;
         PageControlPrincipalChange();
     } else {
-        if (DataModuleZovBalanco) DataModuleZovBalanco->ExecutarAtualizarProdutos = true;
+        if (TDataModuleZovBalanco* dm = dados()) dm->ExecutarAtualizarProdutos = true;
         AtualizarDadosProduto();
         DBGridProdutos->setFocus();
     }
 }
 
 bool TFormPrincipal::LerEmpresa() {
-    TDataModuleZovBalanco* dm = DataModuleZovBalanco;
+    TDataModuleZovBalanco* dm = dados();
     if (!dm) return true;
     MostrarAguarde(QStringLiteral("Lendo as configurações... Aguarde..."));
     FechamentoAguarde fechamento;
@@ -456,7 +461,7 @@ bool TFormPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
     // A key or a click on a catalogue that was replaced under the program ends it in order
     // instead of acting on records that are no longer there.
     if ((evento->type() == QEvent::KeyPress || evento->type() == QEvent::MouseButtonPress) && objeto->isWindowType() &&
-        objeto == windowHandle() && DataModuleZovBalanco && !DataModuleZovBalanco->VerificarCatalogoIntacto())
+        objeto == windowHandle() && dados() && !dados()->VerificarCatalogoIntacto())
         return true;
     // A key reaches the window's own QWindow once, before Qt hands it to the focused control
     // (which still gets it: nothing is eaten here).

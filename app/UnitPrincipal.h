@@ -6,6 +6,7 @@
 #include "app/PainelPublicidade.h"
 #include "data/IdentificacaoEmpresa.h"
 #include "data/OpcoesIcms.h"
+#include "data/UnitDMZovBalanco.h"
 
 class GradeProdutos;
 class ListaProdutos;
@@ -29,7 +30,8 @@ class QFrame;
 class TFormPrincipal : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFormPrincipal(QWidget* parent = nullptr);
+    // `dados` gives the program's data module, which is created after the window.
+    explicit TFormPrincipal(AcessoDados dados = {}, QWidget* parent = nullptr);
     ~TFormPrincipal() override;
 
     // The start-up steps, once, right after the window first appears (the data module exists).
@@ -67,8 +69,6 @@ public:
         std::function<void()> f5, f6, f7, f8, f9;
     } acoesTeclas;
 
-    bool FiltroAtivo = false;
-    bool isPesquisaCodBar = false;
     // The ICMS option of each line, lent to the pages; the two names below are its halves.
     OpcoesIcms OpcoesIcmsLinhas;
     int& PercIcmsGenerico = OpcoesIcmsLinhas.generico;
@@ -103,7 +103,8 @@ public:
     PaginaImpressao* PaginaImpressaoLista;
     // Room on page 0 for the search tabs, the product detail and the filter buttons.
     QWidget* AreaPesquisa;
-    // The current product list, which the search panel and the filters change.
+    // The current product list, with its search state (FiltroAtivo, isPesquisaCodBar), which the
+    // search panel and the filters change and the grid shows.
     std::unique_ptr<ListaProdutos> ListaProdutosAtual;
     PesquisaProdutos* Pesquisa = nullptr;
     QWidget* AreaDetalhe;
@@ -128,7 +129,12 @@ private:
     void atualizarPainelDrogaria();
     void definirPagina(int indice);
     void FormKeyDown(int tecla);
+    TDataModuleZovBalanco* dados() const { return dados_(); }
+    // The program's folder: the data folder once the data module exists.
+    QString pastaPrograma() const;
+    xbase::Table* tabelaProdutos() const;
 
+    AcessoDados dados_;
     bool iniciada_ = false;
     bool trocandoPorCodigo_ = false;
     QString textoNomeFantasia_;

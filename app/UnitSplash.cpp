@@ -15,6 +15,7 @@
 
 #include "app/Enderecos.h"
 #include "app/UnitPrincipal.h"
+#include "lista/ListaProdutos.h"
 #include "data/ServicoMensagens.h"
 #include "ui/Estilo.h"
 #include "ui/Paleta.h"
@@ -88,7 +89,7 @@ void TFormSplash::definirMensagem(const QString& texto) {
 }
 
 void TFormSplash::FormShow() {
-    if (FormPrincipal && FormPrincipal->isPesquisaCodBar) return;
+    if (FormPrincipal && FormPrincipal->ListaProdutosAtual->isPesquisaCodBar) return;
     if (IniciandoSistema)
         Timer1->start();
     else

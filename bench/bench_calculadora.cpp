@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
         }
         d.hide();
     });
-    Exibir_FormCalculaReceita(false, programa.principal.get());
+    Exibir_FormCalculaReceita(programa.dados.get(), false, programa.principal.get());
     instalarExecutorDialogo({});
 
     std::printf("%-64s %9.2f ms   (meta < 30 ms)\n", "primeira adição com F5: janela criada, aberta e pintada", primeira);

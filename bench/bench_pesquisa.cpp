@@ -16,7 +16,7 @@
 #include "data/Texto1252.h"
 #include "data/UnitDMZovBalanco.h"
 #include "search/ControlesPesquisa.h"
-#include "search/ListaProdutos.h"
+#include "lista/ListaProdutos.h"
 #include "search/ModeloGradeProdutos.h"
 #include "search/PesquisaProdutos.h"
 #include "xbase/huge_pages.h"
@@ -85,10 +85,10 @@ int main(int argc, char** argv) {
     auto* coluna = new QVBoxLayout(&janela);
     coluna->addWidget(area);
     coluna->addWidget(grade, 1);
-    bool filtroAtivo = false, pesquisandoCodBar = false;
-    ListaProdutos lista({filtroAtivo, pesquisandoCodBar, grade, &janela, [] { return true; }});
-    PesquisaProdutos pesquisa(lista, area);
-    lista.acompanharMovimentos(dados, {});
+    ListaProdutos lista([&] { return &dados; });
+    grade->seguir(lista);
+    PesquisaProdutos pesquisa(lista, {&janela, [] { return true; }}, area);
+    lista.acompanharMovimentos({});
     janela.show();
     QCoreApplication::processEvents();
     std::printf("tabela: %u registros; ordem 22 com %u produtos\n", tabela.recCount(), tabela.viewSize());

@@ -680,9 +680,8 @@ bool TFormCalculaReceita::eventFilter(QObject* objeto, QEvent* evento) {
     return QDialog::eventFilter(objeto, evento);
 }
 
-void Exibir_FormCalculaReceita(bool adicionar, QWidget* dono, const PrecosEmbalagem& precos) {
+void Exibir_FormCalculaReceita(TDataModuleZovBalanco* dm, bool adicionar, QWidget* dono, const PrecosEmbalagem& precos) {
     try {
-        TDataModuleZovBalanco* dm = DataModuleZovBalanco;
         if (!dm || !dm->ApolloTableCP || !dm->ApolloTableCPT || !dm->ApolloTableZovBal)
             throw std::runtime_error("Tabelas não abertas.");
         if (!FormCalculaReceita)

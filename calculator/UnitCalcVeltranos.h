@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class TDataModuleZovBalanco;
 
 namespace xbase {
 class Table;
@@ -129,7 +130,8 @@ private:
 // The calculator window while it exists.
 extern TFormCalculaReceita* FormCalculaReceita;
 
-// The main window's entry: creates the window on first use (owned by `dono`), adds the product
-// table's current record with the detail's displayed pack prices when `adicionar` is set, and shows
-// the window modally. A finalized list's window is destroyed on closing. Errors are reported.
-void Exibir_FormCalculaReceita(bool adicionar, QWidget* dono, const PrecosEmbalagem& precos = {});
+// The main window's entry: creates the window on first use (owned by `dono`) on the prescription
+// tables of `dados`, adds its product table's current record with the detail's displayed pack
+// prices when `adicionar` is set, and shows the window modally. A finalized list's window is destroyed on closing. Errors are reported.
+void Exibir_FormCalculaReceita(TDataModuleZovBalanco* dados, bool adicionar, QWidget* dono,
+                               const PrecosEmbalagem& precos = {});

@@ -23,7 +23,6 @@
 #include "xbase/huge_pages.h"
 #include "xbase/ntx_reader.h"
 
-TDataModuleZovBalanco* DataModuleZovBalanco = nullptr;
 
 namespace {
 
@@ -90,12 +89,9 @@ TDataModuleZovBalanco::TDataModuleZovBalanco(const QString& pastaDados)
                            {"T", Tipo::Texto, 255}}) {
     pastaDados_ = QDir::cleanPath(pastaDados);
     if (!pastaDados_.endsWith('/')) pastaDados_ += '/';
-    DataModuleZovBalanco = this;
 }
 
-TDataModuleZovBalanco::~TDataModuleZovBalanco() {
-    if (DataModuleZovBalanco == this) DataModuleZovBalanco = nullptr;
-}
+TDataModuleZovBalanco::~TDataModuleZovBalanco() = default;
 
 QString TDataModuleZovBalanco::caminho(const QString& nomeTabela) const {
     return QString::fromStdString(xbase::resolvePath(pastaDados_.toStdString(), nomeTabela.toStdString()));

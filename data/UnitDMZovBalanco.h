@@ -97,5 +97,8 @@ private:
     bool catalogoAlteradoAvisado_ = false;
 };
 
-// The single instance while it exists.
-extern TDataModuleZovBalanco* DataModuleZovBalanco;
+// How windows and pages reach the data module: the main window's wiring hands them this, which
+// gives the program's data module, or nullptr while there is none.
+using AcessoDados = std::function<TDataModuleZovBalanco*()>;
+// The access of a window that has no data module (a page shown alone).
+inline TDataModuleZovBalanco* semModuloDados() { return nullptr; }

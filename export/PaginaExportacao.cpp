@@ -41,7 +41,8 @@ QFont arial(int pontos, bool negrito) {
 
 }  // namespace
 
-PaginaExportacao::PaginaExportacao(const OpcoesIcms& opcoes, QWidget* aba) : QWidget(aba), opcoes_(opcoes) {
+PaginaExportacao::PaginaExportacao(const OpcoesIcms& opcoes, AcessoDados dados, QWidget* aba)
+    : QWidget(aba), opcoes_(opcoes), dados_(std::move(dados)) {
     setObjectName(QStringLiteral("PaginaExportacao"));
 
     // Full-width bands, top to bottom; a band without text is only colour.
@@ -189,9 +190,9 @@ void PaginaExportacao::SpeedButtonAbrirPastaClick() {
     explorarAvisando(pastaExportacao());
 }
 
-QString PaginaExportacao::pastaExportacao() {
+QString PaginaExportacao::pastaExportacao() const {
     // The data folder is the program's folder, with its separator.
-    const QString pastaDados = DataModuleZovBalanco ? DataModuleZovBalanco->pastaDados()
-                                                    : QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const TDataModuleZovBalanco* dm = dados_();
+    const QString pastaDados = dm ? dm->pastaDados() : QCoreApplication::applicationDirPath() + QLatin1Char('/');
     return pastaDados + QStringLiteral("ARQ");
 }

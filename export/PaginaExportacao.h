@@ -2,6 +2,7 @@
 #include <QWidget>
 
 #include "data/OpcoesIcms.h"
+#include "data/UnitDMZovBalanco.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -16,8 +17,8 @@ class PaginaExportacao : public QWidget {
     Q_OBJECT
 public:
     // Fills `aba`, the main window's export page. `opcoes` are the main window's current rate
-    // options; they outlive the page.
-    PaginaExportacao(const OpcoesIcms& opcoes, QWidget* aba);
+    // options; they outlive the page. `dados` gives the data folder.
+    PaginaExportacao(const OpcoesIcms& opcoes, AcessoDados dados, QWidget* aba);
 
     // The page's entry, each time it becomes the page shown: the two panels take the captions
     // of the configured rates.
@@ -28,7 +29,7 @@ public:
     void SpeedButtonAbrirPastaClick();
 
     // The data folder followed by "ARQ".
-    static QString pastaExportacao();
+    QString pastaExportacao() const;
 
     QLabel* PanelFaixaSuperior;
     QLabel* PanelFuncaoDesativada;
@@ -54,4 +55,5 @@ protected:
 
 private:
     const OpcoesIcms& opcoes_;
+    AcessoDados dados_;
 };

@@ -7,6 +7,7 @@
 #include "data/Aguarde.h"
 #include "data/ServicoMensagens.h"
 #include "data/UnitDMZovBalanco.h"
+#include "lista/ListaProdutos.h"
 #include "report/PrepararDBFImpressao.h"
 #include "report/UnitRelInventario.h"
 #include "report/VisualizacaoRelatorio.h"
@@ -23,26 +24,10 @@ QLabel* rotulo(const char* nome, const QString& texto, int pontos, const QColor&
     return r;
 }
 
-// The grid does not repaint while the list is counted, also when the count fails.
-class GradeSuspensa {
-public:
-    explicit GradeSuspensa(const std::function<void(bool)>& suspender) : suspender_(suspender) {
-        if (suspender_) suspender_(true);
-    }
-    ~GradeSuspensa() {
-        if (suspender_) suspender_(false);
-    }
-    GradeSuspensa(const GradeSuspensa&) = delete;
-    GradeSuspensa& operator=(const GradeSuspensa&) = delete;
-
-private:
-    const std::function<void(bool)>& suspender_;
-};
-
 }  // namespace
 
-PaginaImpressao::PaginaImpressao(Fontes fontes, const OpcoesIcms& opcoes, QWidget* parent)
-    : QWidget(parent), fontes_(std::move(fontes)), opcoes_(opcoes) {
+PaginaImpressao::PaginaImpressao(ListaProdutos& lista, const OpcoesIcms& opcoes, QWidget* parent)
+    : QWidget(parent), lista_(lista), opcoes_(opcoes) {
     setObjectName(QStringLiteral("PaginaImpressao"));
     LabelAtencao = rotulo("LabelAtencao",
                           QStringLiteral("ATENÇÃO!!! Serão impressos TODOS os produtos que estão sendo mostrados "
@@ -73,10 +58,10 @@ PaginaImpressao::~PaginaImpressao() = default;
 void PaginaImpressao::AtualizarPaginaImpressao() {
     MostrarAguarde(QStringLiteral("Preparando informações para gerar relatório! Aguarde..."));
     FechamentoAguarde fechamento;
-    GradeSuspensa suspensao(fontes_.suspenderGrade);
+    // The grid does not repaint while the list is counted, also when the count fails.
+    ListaProdutos::Suspensao suspensao(lista_);
     try {
-        TDataModuleZovBalanco* dm = fontes_.dados ? fontes_.dados() : nullptr;
-        const xbase::Table* t = dm ? dm->ApolloTableZovBal.get() : nullptr;
+        const xbase::Table* t = lista_.tabela();
         const int registros = t ? t->queryRecCount() : 0;
         LabelQtdeRegistros->setText(QStringLiteral("Quantidade de Registros a serem impressos: ") +
                                     QString::number(registros));
@@ -88,7 +73,7 @@ void PaginaImpressao::AtualizarPaginaImpressao() {
 }
 
 void PaginaImpressao::BitBtnImprimirClick() {
-    TDataModuleZovBalanco* dm = fontes_.dados ? fontes_.dados() : nullptr;
+    TDataModuleZovBalanco* dm = lista_.dados();
     if (!dm) return;
     QString arquivo;
     if (!PrepararDBFImpressao(*dm, relogio(), arquivo)) return;

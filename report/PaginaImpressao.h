@@ -8,7 +8,7 @@
 
 class QLabel;
 class QPushButton;
-class TDataModuleZovBalanco;
+class ListaProdutos;
 class TFormRelInventario;
 
 // The print page's contents above its foot: the notice, the count of the listed products and the
@@ -16,16 +16,9 @@ class TFormRelInventario;
 class PaginaImpressao : public QWidget {
     Q_OBJECT
 public:
-    // What the page reads of the program.
-    struct Fontes {
-        // The data module, whose product table in its order and query is the list shown; nullptr
-        // while the tables are closed.
-        std::function<TDataModuleZovBalanco*()> dados;
-        // Stops (true) or resumes (false) the repainting of the grid that shows the list.
-        std::function<void(bool suspensa)> suspenderGrade;
-    };
-    // `opcoes`: the ICMS options of the two lines.
-    PaginaImpressao(Fontes fontes, const OpcoesIcms& opcoes, QWidget* parent = nullptr);
+    // `lista`: the product list shown, which the page counts and prints; `opcoes`: the ICMS options
+    // of the two lines.
+    PaginaImpressao(ListaProdutos& lista, const OpcoesIcms& opcoes, QWidget* parent = nullptr);
     ~PaginaImpressao() override;
 
     // The page's refresh when it becomes the active page: the count line.
@@ -43,6 +36,6 @@ public:
     std::unique_ptr<TFormRelInventario> FormRelInventario;
 
 private:
-    Fontes fontes_;
+    ListaProdutos& lista_;
     const OpcoesIcms& opcoes_;
 };

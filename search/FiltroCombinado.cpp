@@ -3,15 +3,14 @@
 #include "data/OrdensIndice.h"
 #include "data/UnitDMZovBalanco.h"
 #include "search/ExpressaoFiltroCombinado.h"
-#include "search/ModeloGradeProdutos.h"
-#include "search/OperacaoPesquisa.h"
+#include "lista/OperacaoPesquisa.h"
 #include "search/UnitFiltroEspecialOpcoesCombinadas.h"
 
 void FiltrarOpcoesCombinadas(ListaProdutos& lista) {
     // The caller's values stay when the dialog fails: no option, not cancelled.
     OpcoesFiltroCombinado o;
     bool cancelar = false;
-    Exibir_FormFiltroEspecialOpcoesCombinadas(o.descricao, o.descricaoTerminar, o.apresentacao,
+    Exibir_FormFiltroEspecialOpcoesCombinadas(lista.dados(), o.descricao, o.descricaoTerminar, o.apresentacao,
                                               o.codigoPrincipioAtivo, o.codigoLaboratorio, o.produtosNovosAlterados,
                                               o.produtosGenericosFarma, o.produtosFracionadosSemFracao,
                                               o.produtosMonitoradosLiberados, o.produtosPositivaNegativaNeutra,
@@ -20,7 +19,7 @@ void FiltrarOpcoesCombinadas(ListaProdutos& lista) {
     if (cancelar || !lista.tabela()) return;
 
     const ExpressaoFiltroCombinado filtro =
-        montarExpressaoFiltroCombinado(o, DataModuleZovBalanco->edicao().NumeroEdicaoAtual);
+        montarExpressaoFiltroCombinado(o, lista.dados()->edicao().NumeroEdicaoAtual);
     if (!filtro.caixaRecusada.isEmpty()) {
         // Refused before the list changes: the attendant corrects the text and tries again.
         mensagens().beep();
@@ -45,5 +44,5 @@ void FiltrarOpcoesCombinadas(ListaProdutos& lista) {
                 QStringLiteral("ATENÇÃO!!! Produtos não encontrados. Por favor verifique os parâmetros informados."));
         }
     }
-    lista.focarGrade();
+    lista.concluirPesquisa();
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "search/ListaProdutos.h"
+#include "lista/ListaProdutos.h"
 
 // "&5 - Combinar Filtros": asks for the choices, then shows the full list and narrows it with the
 // query they build, in ingredient order when an ingredient was chosen, else by description.

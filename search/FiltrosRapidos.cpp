@@ -10,7 +10,7 @@
 #include "data/UnitDMZovBalanco.h"
 #include "search/FiltroCombinado.h"
 #include "search/ModeloGradeProdutos.h"
-#include "search/OperacaoPesquisa.h"
+#include "lista/OperacaoPesquisa.h"
 #include "search/UnitLaboratorio.h"
 #include "search/UnitPrincipioAtivo.h"
 
@@ -32,7 +32,8 @@ QToolButton* botao(const char* nome, const QString& texto, const QString& dica, 
 
 }  // namespace
 
-FiltrosRapidos::FiltrosRapidos(ListaProdutos& lista, QWidget* area) : QWidget(area), lista_(lista) {
+FiltrosRapidos::FiltrosRapidos(ListaProdutos& lista, PaginaProdutos pagina, QWidget* area)
+    : QWidget(area), lista_(lista), pagina_(std::move(pagina)) {
     setObjectName(QStringLiteral("FiltrosRapidos"));
     montar(area);
     ligar();
@@ -110,13 +111,13 @@ void FiltrosRapidos::ligar() {
     connect(SpeedButtonPrincipioAtivo, &QToolButton::clicked, this, [this] {
         int codigo = 0;
         QString nome;
-        Exibir_FormPrincipioAtivo(codigo, nome);
+        Exibir_FormPrincipioAtivo(lista_.dados(), codigo, nome);
         if (codigo != 0) relatandoErro([&] { FiltrarPrincipioAtivo(codigo, false, 0); });
     });
     connect(SpeedButtonFiltrarLaboratorio, &QToolButton::clicked, this, [this] {
         int codigo = 0;
         QString nome;
-        Exibir_FormLaboratorio(codigo, nome);
+        Exibir_FormLaboratorio(lista_.dados(), codigo, nome);
         if (codigo != 0) relatandoErro([&] { FiltrarLaboratorio(codigo); });
     });
     connect(SpeedButtonFiltrarProdutosIncluidos, &QToolButton::clicked, this,
@@ -133,7 +134,7 @@ void FiltrosRapidos::ligar() {
 }
 
 void FiltrosRapidos::FiltrarFamilia(int familia) {
-    if (!lista_.paginaVisivel()) return;
+    if (!pagina_.visivel()) return;
     relatandoErro([&] { FiltrarPrincipioAtivo(0, true, familia); });
 }
 

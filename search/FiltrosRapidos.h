@@ -1,7 +1,8 @@
 #pragma once
 #include <QWidget>
 
-#include "search/ListaProdutos.h"
+#include "lista/ListaProdutos.h"
+#include "search/PaginaProdutos.h"
 
 class QGroupBox;
 class QToolButton;
@@ -12,8 +13,9 @@ class QToolButton;
 class FiltrosRapidos : public QWidget {
     Q_OBJECT
 public:
-    // Lays its controls into `area`, which it fills (and heightens when they need more room).
-    FiltrosRapidos(ListaProdutos& lista, QWidget* area);
+    // Lays its controls into `area`, which it fills (and heightens when they need more room), on
+    // `pagina`.
+    FiltrosRapidos(ListaProdutos& lista, PaginaProdutos pagina, QWidget* area);
 
     // Narrows the list to one ingredient: `codigo`, or with 0 and `usarAtual` the selected
     // product's. `familia` 0 to 4: all classes, reference and generic, reference, generic, similar.
@@ -48,4 +50,5 @@ private:
     void ligar();
 
     ListaProdutos& lista_;
+    PaginaProdutos pagina_;
 };

@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 
 #include "data/Texto1252.h"
+#include "lista/ListaProdutos.h"
 
 namespace {
 
@@ -148,6 +149,16 @@ GradeProdutos::GradeProdutos(std::function<xbase::Table*()> fonte, QWidget* pare
 
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) { linhaEscolhida(atual); });
+}
+
+void GradeProdutos::seguir(const ListaProdutos& lista) {
+    connect(&lista, &ListaProdutos::cursorMovido, this, &GradeProdutos::acompanharCursor);
+    connect(&lista, &ListaProdutos::atualizacaoSuspensa, this, [this](bool suspensa) {
+        if (suspensa)
+            suspenderAtualizacao();
+        else
+            retomarAtualizacao();
+    });
 }
 
 void GradeProdutos::suspenderAtualizacao() {

@@ -7,6 +7,8 @@
 
 #include "xbase/table.h"
 
+class ListaProdutos;
+
 // The product table's view as rows: each cell is read from the record when asked for, so the
 // catalogue is never copied and every row is reached directly by its position.
 class ModeloGradeProdutos : public QAbstractTableModel {
@@ -60,36 +62,21 @@ public:
     ModeloGradeProdutos* modelo() const { return modelo_; }
     // Brings the rows and the selection in line with the table; called after every move of its cursor.
     void acompanharCursor();
-
-    // While suspended the grid neither follows the cursor nor repaints; the last resume catches up.
-    // Pairs nest.
-    void suspenderAtualizacao();
-    void retomarAtualizacao();
+    // Shows `lista`: follows its cursor and holds back while it suspends its views.
+    void seguir(const ListaProdutos& lista);
 
     // No type-ahead: letters typed on the grid do not move its cursor.
     void keyboardSearch(const QString&) override {}
 
 private:
     void linhaEscolhida(const QModelIndex& atual);
+    // While suspended the grid neither follows the cursor nor repaints; the last resume catches up.
+    // Pairs nest.
+    void suspenderAtualizacao();
+    void retomarAtualizacao();
 
     ModeloGradeProdutos* modelo_;
     bool sincronizando_ = false;
     bool movendoPelaGrade_ = false;  // the cursor moves because a row was chosen on the grid
     int suspensoes_ = 0;
-};
-
-// Suspends the grid for a scope, also when it is left by an exception.
-class SuspensaoGrade {
-public:
-    explicit SuspensaoGrade(GradeProdutos* grade) : grade_(grade) {
-        if (grade_) grade_->suspenderAtualizacao();
-    }
-    ~SuspensaoGrade() {
-        if (grade_) grade_->retomarAtualizacao();
-    }
-    SuspensaoGrade(const SuspensaoGrade&) = delete;
-    SuspensaoGrade& operator=(const SuspensaoGrade&) = delete;
-
-private:
-    GradeProdutos* grade_;
 };

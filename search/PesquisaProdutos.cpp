@@ -7,10 +7,11 @@
 #include <QVBoxLayout>
 
 #include "search/ControlesPesquisa.h"
-#include "search/OperacaoPesquisa.h"
+#include "lista/OperacaoPesquisa.h"
 #include "ui/Estilo.h"
 
-PesquisaProdutos::PesquisaProdutos(ListaProdutos& lista, QWidget* area) : QWidget(area), lista_(lista) {
+PesquisaProdutos::PesquisaProdutos(ListaProdutos& lista, PaginaProdutos pagina, QWidget* area)
+    : QWidget(area), lista_(lista), pagina_(std::move(pagina)) {
     setObjectName(QStringLiteral("PesquisaProdutos"));
     montar(area);
     ligar();
@@ -165,7 +166,7 @@ void PesquisaProdutos::ligar() {
         LabelDicaAsteriscos->setVisible(naDescricao);
         // Leaving the page for another control of the window repaints it before whatever comes
         // next. A null target is the window losing its activation (or closing), which is no exit.
-        QWidget* pagina = lista_.contexto().pagina;
+        QWidget* pagina = pagina_.widget;
         if (!pagina || !antes || !agora || !pagina->isAncestorOf(antes) || pagina->isAncestorOf(agora)) return;
         QWidget* janela = pagina->window();
         if (agora->window() != janela || !janela->isVisible()) return;
@@ -181,18 +182,18 @@ void PesquisaProdutos::selecionarAbaPrincipal() {
 }
 
 void PesquisaProdutos::AcaoF6() {
-    if (!lista_.paginaVisivel()) return;
+    if (!pagina_.visivel()) return;
     selecionarAbaPrincipal();
     LabeledEditDescricaoProduto->entrar();
 }
 
 void PesquisaProdutos::AcaoF7() {
-    if (!lista_.paginaVisivel()) return;
+    if (!pagina_.visivel()) return;
     selecionarAbaPrincipal();
     LabeledEditCodigoDeBarrasProduto->entrar();
 }
 
 void PesquisaProdutos::AcaoF8() {
-    if (!lista_.paginaVisivel()) return;
+    if (!pagina_.visivel()) return;
     relatandoErro([this] { lista_.MostrarProdutos(tmptTodos); });
 }

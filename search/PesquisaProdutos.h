@@ -2,7 +2,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "search/ListaProdutos.h"
+#include "lista/ListaProdutos.h"
+#include "search/PaginaProdutos.h"
 
 class CaixaPesquisa;
 class GradeProdutos;
@@ -15,8 +16,8 @@ class RotuloClicavel;
 class PesquisaProdutos : public QWidget {
     Q_OBJECT
 public:
-    // Lays its controls into `area`, which it fills.
-    PesquisaProdutos(ListaProdutos& lista, QWidget* area);
+    // Lays its controls into `area`, which it fills, on `pagina`.
+    PesquisaProdutos(ListaProdutos& lista, PaginaProdutos pagina, QWidget* area);
     ~PesquisaProdutos() override;
 
     // F6, F7 and F8 (the keys and their labels); nothing while the page is not shown.
@@ -44,6 +45,7 @@ private:
     void selecionarAbaPrincipal();
 
     ListaProdutos& lista_;
+    PaginaProdutos pagina_;
     bool trocandoAbaPorCodigo_ = false;
     QMetaObject::Connection focoNaJanela_;
 };

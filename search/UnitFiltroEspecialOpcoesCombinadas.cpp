@@ -109,8 +109,8 @@ SeletorEdicao::SeletorEdicao(QWidget* parent) : QSpinBox(parent) {
     lineEdit()->setReadOnly(true);
 }
 
-TFormFiltroEspecialOpcoesCombinadas::TFormFiltroEspecialOpcoesCombinadas(int edicaoAtual, QWidget* parent)
-    : QDialog(parent), edicaoAtual_(edicaoAtual) {
+TFormFiltroEspecialOpcoesCombinadas::TFormFiltroEspecialOpcoesCombinadas(TDataModuleZovBalanco& dados, QWidget* parent)
+    : QDialog(parent), dados_(dados), edicaoAtual_(dados.edicao().NumeroEdicaoAtual) {
     setObjectName(QStringLiteral("FormFiltroEspecialOpcoesCombinadas"));
     setWindowTitle(QStringLiteral("Criar Filtro Especial - Pesquisar PRODUTOS utilizando Opções Combinadas de Filtro"));
     montar();
@@ -287,7 +287,7 @@ void TFormFiltroEspecialOpcoesCombinadas::keyPressEvent(QKeyEvent* evento) {
 void TFormFiltroEspecialOpcoesCombinadas::EscolherPrincipioAtivo() {
     int codigo = 0;
     QString descricao;
-    Exibir_FormPrincipioAtivo(codigo, descricao);
+    Exibir_FormPrincipioAtivo(&dados_, codigo, descricao);
     EditCodigoPrincipioAtivo->setText(QString::number(codigo));
     EditDescricaoPrincipioAtivo->setText(descricao);
 }
@@ -300,7 +300,7 @@ void TFormFiltroEspecialOpcoesCombinadas::LimparPrincipioAtivo() {
 void TFormFiltroEspecialOpcoesCombinadas::EscolherLaboratorio() {
     int codigo = 0;
     QString descricao;
-    Exibir_FormLaboratorio(codigo, descricao);
+    Exibir_FormLaboratorio(&dados_, codigo, descricao);
     EditCodigoLaboratorio->setText(QString::number(codigo));
     EditDescricaoLaboratorio->setText(descricao);
 }
@@ -372,17 +372,16 @@ void TFormFiltroEspecialOpcoesCombinadas::Pesquisar() {
     accept();
 }
 
-void Exibir_FormFiltroEspecialOpcoesCombinadas(QString& produtoDescricao, QString& produtoDescricaoTerminar,
-                                               QString& produtoApresentacao, int& codigoPrincipioAtivo,
+void Exibir_FormFiltroEspecialOpcoesCombinadas(TDataModuleZovBalanco* dados, QString& produtoDescricao,
+                                               QString& produtoDescricaoTerminar, QString& produtoApresentacao, int& codigoPrincipioAtivo,
                                                int& codigoLaboratorio, int& produtosNovosAlterados,
                                                int& produtosGenericosFarma, int& produtosFracionadosSemFracao,
                                                int& produtosMonitoradosLiberados, int& produtosPositivaNegativaNeutra,
                                                int& produtosPrecoAumentoReducao, int& produtosSomenteReferencia,
                                                int& numeroEdicao, bool& cancelarPesquisa) {
     try {
-        if (!DataModuleZovBalanco) throw std::runtime_error("Tabelas não abertas.");
-        TFormFiltroEspecialOpcoesCombinadas form(DataModuleZovBalanco->edicao().NumeroEdicaoAtual,
-                                                 QApplication::activeWindow());
+        if (!dados) throw std::runtime_error("Tabelas não abertas.");
+        TFormFiltroEspecialOpcoesCombinadas form(*dados, QApplication::activeWindow());
         executarDialogo(form);
         produtoDescricao = form.FProdutoDescricao;
         produtoDescricaoTerminar = form.FProdutoDescricaoTerminar;

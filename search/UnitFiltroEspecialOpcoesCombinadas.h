@@ -13,6 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
+class TDataModuleZovBalanco;
 
 // A titled group of exclusive options, one of them always chosen, numbered from 0.
 class GrupoOpcoes : public QGroupBox {
@@ -45,8 +46,8 @@ public:
 class TFormFiltroEspecialOpcoesCombinadas : public QDialog {
     Q_OBJECT
 public:
-    // `edicaoAtual` is where the edition selector starts.
-    explicit TFormFiltroEspecialOpcoesCombinadas(int edicaoAtual, QWidget* parent = nullptr);
+    // The edition selector starts at the edition of `dados`, whose lists the lookups show.
+    explicit TFormFiltroEspecialOpcoesCombinadas(TDataModuleZovBalanco& dados, QWidget* parent = nullptr);
 
     // Choose button of row 4 and F7: the ingredient lookup; an earlier choice is dropped, and a
     // lookup closed without a choice leaves "0".
@@ -108,14 +109,16 @@ private:
     void montar();
     void limparResultados();
 
+    TDataModuleZovBalanco& dados_;
     int edicaoAtual_;
 };
 
-// Shows a new combined-filter dialog modally and hands back its results: the three texts, the two
-// codes, the six option indexes, the reference mark (1 or 0), the edition number and the cancel
-// mark. On an error the error message is shown and every argument stays as passed.
-void Exibir_FormFiltroEspecialOpcoesCombinadas(QString& produtoDescricao, QString& produtoDescricaoTerminar,
-                                               QString& produtoApresentacao, int& codigoPrincipioAtivo,
+// Shows a new combined-filter dialog modally on `dados` and hands back its results: the three
+// texts, the two codes, the six option indexes, the reference mark (1 or 0), the edition number and
+// the cancel mark. On an error (no data module among them) the error message is shown and every
+// argument stays as passed.
+void Exibir_FormFiltroEspecialOpcoesCombinadas(TDataModuleZovBalanco* dados, QString& produtoDescricao,
+                                               QString& produtoDescricaoTerminar, QString& produtoApresentacao, int& codigoPrincipioAtivo,
                                                int& codigoLaboratorio, int& produtosNovosAlterados,
                                                int& produtosGenericosFarma, int& produtosFracionadosSemFracao,
                                                int& produtosMonitoradosLiberados, int& produtosPositivaNegativaNeutra,

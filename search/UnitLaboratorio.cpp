@@ -58,10 +58,10 @@ void TFormLaboratorio::reject() {
     TFormPesquisarBase::reject();
 }
 
-void Exibir_FormLaboratorio(int& codigo, QString& nome) {
+void Exibir_FormLaboratorio(TDataModuleZovBalanco* dados, int& codigo, QString& nome) {
     try {
-        if (!DataModuleZovBalanco) throw std::runtime_error("Tabelas não abertas.");
-        TFormLaboratorio form(DataModuleZovBalanco->ClientDataSetLaboratorio, QApplication::activeWindow());
+        if (!dados) throw std::runtime_error("Tabelas não abertas.");
+        TFormLaboratorio form(dados->ClientDataSetLaboratorio, QApplication::activeWindow());
         form.FCodigoLaboratorio = 0;
         form.FDescricaoLaboratorio.clear();
         executarDialogo(form);

@@ -4,6 +4,7 @@
 #include "search/UnitPesquisarBase.h"
 
 class QPushButton;
+class TDataModuleZovBalanco;
 
 // Picks a laboratory by name from the data module's laboratory list: typing moves to the nearest
 // name, Enter (box or grid) or a double-click chooses, "&Cancelar" or Esc chooses nothing.
@@ -25,6 +26,7 @@ protected:
     void reject() override;
 };
 
-// Shows a laboratory dialog modally and hands back the chosen code (0: none) and name. On an
-// error the error message is shown and both arguments stay as passed.
-void Exibir_FormLaboratorio(int& codigo, QString& nome);
+// Shows a laboratory dialog modally on the laboratory list of `dados` and hands back the chosen
+// code (0: none) and name. On an error (no data module among them) the error message is shown and
+// both arguments stay as passed.
+void Exibir_FormLaboratorio(TDataModuleZovBalanco* dados, int& codigo, QString& nome);

@@ -20,12 +20,13 @@ const QString kNome = QStringLiteral("NOMPRINATV");
 const QString kApelido = QStringLiteral("NOMEIMPRES");
 }  // namespace
 
-TFormPrincipioAtivo::TFormPrincipioAtivo(ConjuntoDadosMemoria& lista, QWidget* parent)
+TFormPrincipioAtivo::TFormPrincipioAtivo(ConjuntoDadosMemoria& lista, xbase::Table* origem, QWidget* parent)
     : TFormPesquisarBase(lista,
                          {{kNome, QStringLiteral("PRINCÍPIO ATIVO"), 400},
                           {kApelido, QStringLiteral("APELIDO"), 400},
                           {QStringLiteral("CODPRINATV"), QStringLiteral("CÓDIGO"), 100}},
-                         parent) {
+                         parent),
+      origem_(origem) {
     setObjectName(QStringLiteral("FormPrincipioAtivo"));
     setWindowTitle(QStringLiteral("PRINCÍPIO ATIVO - Pesquisar"));
     DBGridPesquisar->setAccessibleName(QStringLiteral("Princípios ativos"));
@@ -150,11 +151,9 @@ void TFormPrincipioAtivo::MostrarTodos() {
     } fim{FPesquisaParcialAtivada};
     ModeloLista* modelo = DBGridPesquisar->modelo();
     // The list comes back from the table as it is now, whatever an earlier run left on it.
-    if (DataModuleZovBalanco && &modelo->lista() == &DataModuleZovBalanco->ClientDataSetPrincipioAtivo) {
-        if (xbase::Table* tabela = DataModuleZovBalanco->ApolloTablePrincipioAtivo.get()) {
-            if (!tabela->queryText().empty()) tabela->query("");
-            modelo->lista().carregar(*tabela);
-        }
+    if (origem_) {
+        if (!origem_->queryText().empty()) origem_->query("");
+        modelo->lista().carregar(*origem_);
     }
     modelo->limparFiltro();
 }
@@ -185,10 +184,11 @@ void TFormPrincipioAtivo::Cancelar() {
     reject();
 }
 
-void Exibir_FormPrincipioAtivo(int& codigo, QString& nome) {
+void Exibir_FormPrincipioAtivo(TDataModuleZovBalanco* dados, int& codigo, QString& nome) {
     try {
-        if (!DataModuleZovBalanco) throw std::runtime_error("Tabelas não abertas.");
-        TFormPrincipioAtivo form(DataModuleZovBalanco->ClientDataSetPrincipioAtivo, QApplication::activeWindow());
+        if (!dados) throw std::runtime_error("Tabelas não abertas.");
+        TFormPrincipioAtivo form(dados->ClientDataSetPrincipioAtivo, dados->ApolloTablePrincipioAtivo.get(),
+                                 QApplication::activeWindow());
         form.FCodigoPrincipioAtivo = 0;
         form.FDescricaoPrincipioAtivo.clear();
         executarDialogo(form);

@@ -7,6 +7,10 @@ class QButtonGroup;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
+class TDataModuleZovBalanco;
+namespace xbase {
+class Table;
+}
 
 // Picks an active ingredient from the data module's ingredient list, by name or by alias:
 // letter by letter from the start of the field (mode 0), or, on Enter, the entries that contain
@@ -14,7 +18,9 @@ class QRadioButton;
 class TFormPrincipioAtivo : public TFormPesquisarBase {
     Q_OBJECT
 public:
-    explicit TFormPrincipioAtivo(ConjuntoDadosMemoria& lista, QWidget* parent = nullptr);
+    // `origem`: the table `lista` was loaded from, which "show all" loads it from again (none: the
+    // list stays as loaded).
+    TFormPrincipioAtivo(ConjuntoDadosMemoria& lista, xbase::Table* origem, QWidget* parent = nullptr);
 
     // Every entry again, in the current sort order; ends a partial search.
     void MostrarTodos();
@@ -47,8 +53,10 @@ private:
     void parcial(const CaixaPesquisa* caixa, const QString& campo);
 
     QButtonGroup* modos_;
+    xbase::Table* origem_;
 };
 
-// Shows an ingredient dialog modally and hands back the chosen CODPRINATV (0: none) and
-// NOMPRINATV. On an error the error message is shown and both arguments stay as passed.
-void Exibir_FormPrincipioAtivo(int& codigo, QString& nome);
+// Shows an ingredient dialog modally on the ingredient list of `dados` and hands back the chosen
+// CODPRINATV (0: none) and NOMPRINATV. On an error (no data module among them) the error message
+// is shown and both arguments stay as passed.
+void Exibir_FormPrincipioAtivo(TDataModuleZovBalanco* dados, int& codigo, QString& nome);

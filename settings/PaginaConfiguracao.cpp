@@ -61,7 +61,8 @@ private:
 
 }  // namespace
 
-PaginaConfiguracao::PaginaConfiguracao(OpcoesIcms& opcoes, QWidget* aba) : QWidget(aba), opcoes_(opcoes) {
+PaginaConfiguracao::PaginaConfiguracao(OpcoesIcms& opcoes, AcessoDados dados, QWidget* aba)
+    : QWidget(aba), opcoes_(opcoes), dados_(std::move(dados)) {
     setObjectName(QStringLiteral("PaginaConfiguracao"));
 
     LabelAliquotasIcms = new QLabel(QStringLiteral("Alíquotas de ICMS"), this);
@@ -159,17 +160,18 @@ void PaginaConfiguracao::falhar(const QString& texto, const std::exception& erro
     FecharAguarde();
     mensagens().beep();
     mensagens().mensagem(texto + QString::fromUtf8(erro.what()));
-    if (DataModuleZovBalanco) DataModuleZovBalanco->FecharConfiguracao();
+    if (TDataModuleZovBalanco* dm = dados_()) dm->FecharConfiguracao();
     mensagens().solicitarEncerramento();
     window()->close();
 }
 
 bool PaginaConfiguracao::ConfigLeitura() {
-    if (!DataModuleZovBalanco) return true;
+    TDataModuleZovBalanco* dm = dados_();
+    if (!dm) return true;
     MostrarAguarde(QString());
     FechamentoAguarde fechamento;
     try {
-        CopiaConfiguracao config(*DataModuleZovBalanco);
+        CopiaConfiguracao config(*dm);
         selecionarGenerico(config.opcao("ICMSGENER"));
         selecionarFarma(config.opcao("ICMSFARMA"));
     } catch (const std::exception& e) {
@@ -180,11 +182,12 @@ bool PaginaConfiguracao::ConfigLeitura() {
 }
 
 bool PaginaConfiguracao::ConfigICMSLeitura() {
-    if (!DataModuleZovBalanco) return true;
+    TDataModuleZovBalanco* dm = dados_();
+    if (!dm) return true;
     MostrarAguarde(QStringLiteral("Lendo as configurações... Aguarde..."));
     FechamentoAguarde fechamento;
     try {
-        CopiaConfiguracao config(*DataModuleZovBalanco);
+        CopiaConfiguracao config(*dm);
         opcoes_.generico = config.opcao("ICMSGENER");
         opcoes_.farma = config.opcao("ICMSFARMA");
     } catch (const std::exception& e) {
@@ -195,7 +198,7 @@ bool PaginaConfiguracao::ConfigICMSLeitura() {
 }
 
 bool PaginaConfiguracao::ConfigGravacao() {
-    TDataModuleZovBalanco* dm = DataModuleZovBalanco;
+    TDataModuleZovBalanco* dm = dados_();
     if (!dm) return true;
     MostrarAguarde(QStringLiteral("Atualizando a Configuração do ICMS... Aguarde..."));
     FechamentoAguarde fechamento;
@@ -241,7 +244,7 @@ bool PaginaConfiguracao::SairDaPagina() {
     if (generico == -1 || farma == -1) {
         // No prices without both rates: the program ends at once, without the exit question.
         mensagens().mensagem(QStringLiteral("ATENÇÃO!!! Percentuais de ICMS inválidos! O sistema será finalizado!!!"));
-        if (DataModuleZovBalanco) DataModuleZovBalanco->TabelasClose();
+        if (TDataModuleZovBalanco* dm = dados_()) dm->TabelasClose();
         mensagens().solicitarEncerramento();
         window()->hide();
         return false;

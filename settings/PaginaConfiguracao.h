@@ -2,6 +2,7 @@
 #include <QWidget>
 
 #include "data/OpcoesIcms.h"
+#include "data/UnitDMZovBalanco.h"
 #include <exception>
 
 class QButtonGroup;
@@ -17,8 +18,8 @@ class PaginaConfiguracao : public QWidget {
     Q_OBJECT
 public:
     // Fills `aba`, the main window's settings page. `opcoes` are the main window's current rate
-    // options, which ConfigICMSLeitura sets; they outlive the page.
-    PaginaConfiguracao(OpcoesIcms& opcoes, QWidget* aba);
+    // options, which ConfigICMSLeitura sets; they outlive the page. `dados` holds CONFIG.DBF.
+    PaginaConfiguracao(OpcoesIcms& opcoes, AcessoDados dados, QWidget* aba);
 
     // The option selected in each group, 0..11; -1 when none.
     int selecaoGenerico() const;
@@ -64,5 +65,6 @@ private:
     void falhar(const QString& texto, const std::exception& erro);
 
     OpcoesIcms& opcoes_;
+    AcessoDados dados_;
     bool visitaEmCurso_ = false;
 };

@@ -8,6 +8,7 @@
 
 #include "app/UnitPrincipal.h"
 #include "app/UnitSplash.h"
+#include "lista/ListaProdutos.h"
 #include "tests/app/AplicacaoTeste.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/TempDir.h"
@@ -94,7 +95,7 @@ TEST_F(Aguarde, ThePictureAndItsTimer) {
 
     // During a barcode search the window shows its text only.
     TFormPrincipal principal;
-    principal.isPesquisaCodBar = true;
+    principal.ListaProdutosAtual->isPesquisaCodBar = true;
     gravarFigura();
     IniciandoSistema = true;
     MostrarAguarde("y");

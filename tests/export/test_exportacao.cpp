@@ -94,7 +94,7 @@ TEST(PaginaExportacaoSozinha, TextsOfThePageAndTheRatePanelsOnEntry) {
     int& generico = opcoes.generico;
     int& farma = opcoes.farma;
     QWidget aba;
-    PaginaExportacao p(opcoes, &aba);
+    PaginaExportacao p(opcoes, semModuloDados, &aba);
 
     const std::tuple<QLabel*, int, QString> faixas[] = {
         {p.PanelFaixaSuperior, 65, ""},

@@ -17,7 +17,7 @@
 #include "pricing/FrameDetalheProduto.h"
 #include "search/FiltrosRapidos.h"
 #include "search/ModeloGradeProdutos.h"
-#include "search/ListaProdutos.h"
+#include "lista/ListaProdutos.h"
 #include "tests/app/AplicacaoTeste.h"
 #include "tests/support/CatalogoDaSuite.h"
 #include "tests/support/CatalogoDeTeste.h"
@@ -442,7 +442,7 @@ TEST_F(DetalheJanela, EveryWayOfMovingTheCursorEndsWithTheDetailOfItsRecord) {
         SCOPED_TRACE(nome);
         // The full list, on a product of another line than the first one.
         produtos().query("");
-        j.FiltroAtivo = false;
+        j.ListaProdutosAtual->FiltroAtivo = false;
         produtos().setOrder(programa.dados->ordem("22"));
         produtos().first();
         auto generico = [&](uint32_t posicao) {

@@ -72,8 +72,8 @@ struct Resultados {
         referencia = 0, edicao = 0;
     bool cancelado = false;
 };
-Resultados exibir(Resultados r = {}) {
-    Exibir_FormFiltroEspecialOpcoesCombinadas(r.descricao, r.terminar, r.apresentacao, r.principio, r.laboratorio,
+Resultados exibir(TDataModuleZovBalanco* dados, Resultados r = {}) {
+    Exibir_FormFiltroEspecialOpcoesCombinadas(dados, r.descricao, r.terminar, r.apresentacao, r.principio, r.laboratorio,
                                               r.novos, r.linha, r.fracao, r.preco, r.lista, r.alteracao,
                                               r.referencia, r.edicao, r.cancelado);
     return r;
@@ -113,7 +113,7 @@ protected:
     void listaAnterior() {
         produtos().setOrder(ordem("9"));
         produtos().query("NR_LABOR = " + std::to_string(catalogo.front().laboratorio));
-        principal().FiltroAtivo = false;
+        principal().ListaProdutosAtual->FiltroAtivo = false;
         principal().DBGridProdutos->setFocus();
         capturadas.registro.clear();
     }
@@ -235,7 +235,7 @@ TEST_F(FiltroCombinadoTeste, TheDialogOpensInItsDefaultStateWithItsCaptionsAndTa
                                           "limpar", "alteração", "descrição"}));
         QTest::mouseClick(f.BitBtnPesquisar, Qt::LeftButton);
     }});
-    const Resultados r = exibir();
+    const Resultados r = exibir(programa.dados.get());
     EXPECT_EQ(roteiros.aberturas, 1);
     EXPECT_EQ(r.edicao, kEdicao);
     EXPECT_FALSE(r.cancelado);
@@ -298,7 +298,7 @@ TEST_F(FiltroCombinadoTeste, TheDialogHandsBackEveryChoiceAndLimparBringsTheDefa
                        },
                        escolher("CODPRINATV", principio), escolher("NR_LABOR", laboratorio),
                        escolher("CODPRINATV", principio), escolher("NR_LABOR", laboratorio)});
-    const Resultados r = exibir();
+    const Resultados r = exibir(programa.dados.get());
     EXPECT_EQ(roteiros.aberturas, 5);
     // Trimmed; with the generic line the prefix goes in front of both ends of the range.
     EXPECT_EQ(r.descricao, "**AMPI");
@@ -340,7 +340,7 @@ TEST_F(FiltroCombinadoTeste, TheGenericPrefixIsAddedOnlyWhereMissingAndOnlyForTh
             f.RadioGroupProdutosGenericosFarma->setItemIndex(c.linha);
             f.Pesquisar();
         }});
-        const Resultados r = exibir();
+        const Resultados r = exibir(programa.dados.get());
         EXPECT_EQ(r.descricao, c.esperadaDescricao);
         EXPECT_EQ(r.terminar, c.esperadoFim);
     }
@@ -369,7 +369,7 @@ TEST_F(FiltroCombinadoTeste, TheLookupsReplaceAnEarlierChoiceAndTheClearButtonsE
                            QTest::mouseClick(f.BitBtnPesquisar, Qt::LeftButton);
                        },
                        escolher("CODPRINATV", principio), escolher("NR_LABOR", laboratorio), fecharConsulta});
-    const Resultados r = exibir();
+    const Resultados r = exibir(programa.dados.get());
     EXPECT_EQ(r.principio, 0);
     EXPECT_EQ(r.laboratorio, 0);
     EXPECT_FALSE(r.cancelado);
@@ -384,7 +384,7 @@ TEST_F(FiltroCombinadoTeste, EveryInputOfTheDialogAndTheLookupsHasANameForAScree
                        },
                        [](QDialog& d) { EXPECT_EQ(entradasSemNome(&d), QStringList()); },
                        [](QDialog& d) { EXPECT_EQ(entradasSemNome(&d), QStringList()); }});
-    exibir();
+    exibir(programa.dados.get());
 }
 
 TEST_F(FiltroCombinadoTeste, TheCloseBoxHandsBackNoCodeOfTheLookups) {
@@ -401,7 +401,7 @@ TEST_F(FiltroCombinadoTeste, TheCloseBoxHandsBackNoCodeOfTheLookups) {
                            f.close();
                        },
                        escolher("CODPRINATV", principio), escolher("NR_LABOR", laboratorio)});
-    const Resultados r = exibir();
+    const Resultados r = exibir(programa.dados.get());
     EXPECT_EQ(r.principio, 0);
     EXPECT_EQ(r.laboratorio, 0);
     EXPECT_FALSE(r.cancelado);
@@ -436,7 +436,7 @@ TEST_F(FiltroCombinadoTeste, EscCancelsFromAnyControlButTheCloseBoxChoosesNothin
         Resultados passados;
         passados.descricao = "X";
         passados.fracao = 2;
-        const Resultados r = exibir(passados);
+        const Resultados r = exibir(programa.dados.get(), passados);
         EXPECT_TRUE(fechou);
         EXPECT_EQ(r.cancelado, c.cancelado);
         EXPECT_EQ(r.descricao, "");
@@ -596,7 +596,7 @@ TEST_F(FiltroCombinadoTeste, ACombinedFilterListsExactlyTheMatchingProductsInIts
         const std::set<uint32_t> esperado = onde(c.condicao, c.soComDescricao);
         EXPECT_EQ(visao(), esperado);
         EXPECT_EQ(produtos().indexOrd(), ordem(c.ordem));
-        EXPECT_TRUE(principal().FiltroAtivo);
+        EXPECT_TRUE(principal().ListaProdutosAtual->FiltroAtivo);
         EXPECT_EQ(foco(), principal().DBGridProdutos);
         EXPECT_FALSE(aguarde.aberto);
         // The full list first (with no message), then the query with its own wait message.
@@ -632,7 +632,7 @@ TEST_F(FiltroCombinadoTeste, NoChoiceShowsTheFullListCancelChangesNothingAndABad
         EXPECT_EQ(visao(), todos);
         EXPECT_EQ(produtos().indexOrd(), ordem("22"));
         EXPECT_EQ(produtos().queryText(), "DESCRICAO = ''");
-        EXPECT_TRUE(principal().FiltroAtivo);
+        EXPECT_TRUE(principal().ListaProdutosAtual->FiltroAtivo);
         EXPECT_EQ(foco(), principal().DBGridProdutos);
         EXPECT_EQ(capturadas.registro, c.registro);
     }
@@ -670,7 +670,7 @@ TEST_F(FiltroCombinadoTeste, NoChoiceShowsTheFullListCancelChangesNothingAndABad
         EXPECT_EQ(visao(), antes);
         EXPECT_EQ(produtos().indexOrd(), ordem("9"));
         EXPECT_EQ(produtos().queryText(), consulta);
-        EXPECT_FALSE(principal().FiltroAtivo);
+        EXPECT_FALSE(principal().ListaProdutosAtual->FiltroAtivo);
         EXPECT_EQ(capturadas.registro, c.registro);
     }
 }

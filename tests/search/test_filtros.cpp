@@ -78,7 +78,7 @@ protected:
         produtos().query("");
         produtos().setOrder(ordem("22"));
         ASSERT_TRUE(produtos().goTo(recno));
-        principal().FiltroAtivo = false;
+        principal().ListaProdutosAtual->FiltroAtivo = false;
         capturadas.registro.clear();
     }
 
@@ -200,7 +200,7 @@ TEST_F(FiltrosTeste, F9AndTheFamilyButtonsListTheSelectedProductsIngredientByCla
         EXPECT_EQ(visao(), esperado);
         EXPECT_EQ(produtos().indexOrd(), ordem(c.ordem));
         EXPECT_EQ(produtos().queryText(), "PRINCATIVO = " + std::to_string(principio));
-        EXPECT_TRUE(principal().FiltroAtivo);
+        EXPECT_TRUE(principal().ListaProdutosAtual->FiltroAtivo);
         EXPECT_EQ(capturadas.registro,
                   QStringList({"aguarde", "fim aguarde", contagem(static_cast<int>(esperado.size()))}));
         EXPECT_EQ(foco(), principal().DBGridProdutos);
@@ -236,7 +236,7 @@ TEST_F(FiltrosTeste, ReferenceOnlyWithoutAReferenceEmptiesTheListAndF9WaitsForF8
     EXPECT_EQ(produtos().viewSize(), 0u);
     EXPECT_EQ(produtos().indexOrd(), ordem("5"));
     EXPECT_EQ(produtos().queryText(), "PRINCATIVO = " + std::to_string(principio));
-    EXPECT_FALSE(principal().FiltroAtivo);
+    EXPECT_FALSE(principal().ListaProdutosAtual->FiltroAtivo);
     EXPECT_EQ(foco(), principal().DBGridProdutos);
     EXPECT_FALSE(aguarde.aberto);
 
@@ -313,7 +313,7 @@ TEST_F(FiltrosTeste, TheIngredientButtonFiltersByTheChosenIngredientOrDoesNothin
     EXPECT_EQ(visao(), esperado);
     EXPECT_EQ(produtos().indexOrd(), ordem("3"));
     EXPECT_EQ(capturadas.registro, QStringList({"aguarde", "fim aguarde", contagem(static_cast<int>(esperado.size()))}));
-    EXPECT_TRUE(principal().FiltroAtivo);
+    EXPECT_TRUE(principal().ListaProdutosAtual->FiltroAtivo);
     EXPECT_EQ(foco(), principal().DBGridProdutos);
 }
 
@@ -350,7 +350,7 @@ TEST_F(FiltrosTeste, TheLaboratoryButtonFiltersByTheChosenLaboratoryOrReportsNoP
         EXPECT_EQ(visao(), esperado);
         EXPECT_EQ(produtos().indexOrd(), ordem("9"));
         EXPECT_EQ(produtos().queryText(), "NR_LABOR = " + std::to_string(codigo));
-        EXPECT_EQ(principal().FiltroAtivo, !esperado.empty());
+        EXPECT_EQ(principal().ListaProdutosAtual->FiltroAtivo, !esperado.empty());
         EXPECT_EQ(capturadas.registro,
                   esperado.empty()
                       ? QStringList({"aguarde", "fim aguarde", "beep",
@@ -384,7 +384,7 @@ TEST_F(FiltrosTeste, AProductNewInTheEditionIsListedAsNewAndNotAsAltered) {
         EXPECT_EQ(visao(), esperado);
         EXPECT_EQ(capturadas.registro,
                   QStringList({"aguarde", "fim aguarde", contagem(static_cast<int>(esperado.size()))}));
-        EXPECT_FALSE(principal().FiltroAtivo);
+        EXPECT_FALSE(principal().ListaProdutosAtual->FiltroAtivo);
         EXPECT_EQ(produtos().queryText(), "");
     }
 }
@@ -458,7 +458,7 @@ TEST_F(FiltrosTeste, TheLaboratoryLookupMovesToTheNearestNameAndChoosesOrCancels
         });
         int codigo = 0;
         QString nome;
-        Exibir_FormLaboratorio(codigo, nome);
+        Exibir_FormLaboratorio(programa.dados.get(), codigo, nome);
         EXPECT_TRUE(fechou);
         if (c.linha < 0) {
             EXPECT_EQ(codigo, 0);
@@ -485,7 +485,7 @@ TEST_F(FiltrosTeste, TheLaboratoryLookupReopensWhereTheLastOneLeftTheList) {
         });
         int codigo = 0;
         QString nome;
-        Exibir_FormLaboratorio(codigo, nome);
+        Exibir_FormLaboratorio(programa.dados.get(), codigo, nome);
         if (fim == Qt::Key_Return) {
             EXPECT_EQ(nome, terceiro);
         }
@@ -576,7 +576,7 @@ TEST_F(FiltrosTeste, TheIngredientLookupSearchesNamesAndAliasesWholeOrInPart) {
             const QRect celula = grade->visualRect(grade->currentIndex());
             QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, celula.center());
         });
-        Exibir_FormPrincipioAtivo(codigo, nome);
+        Exibir_FormPrincipioAtivo(programa.dados.get(), codigo, nome);
     }
     EXPECT_EQ(nome, nomeMeio);
     EXPECT_EQ(codigo, std::llround(lista.valor(lista.localizarMaisProximo(nomeMeio), "CODPRINATV").toDouble()));
@@ -594,7 +594,7 @@ TEST_F(FiltrosTeste, TheIngredientLookupSearchesNamesAndAliasesWholeOrInPart) {
             QTest::keyClick(f.DBGridPesquisar, Qt::Key_Return);
         });
         codigo = -1;
-        Exibir_FormPrincipioAtivo(codigo, nome);
+        Exibir_FormPrincipioAtivo(programa.dados.get(), codigo, nome);
         EXPECT_EQ(codigo, 0);
         EXPECT_EQ(nome, "");
     }
@@ -605,7 +605,7 @@ TEST_F(FiltrosTeste, TheIngredientLookupSearchesNamesAndAliasesWholeOrInPart) {
             EXPECT_FALSE(f.FPesquisaParcialAtivada);
             QTest::mouseClick(f.BitBtnCancelar, Qt::LeftButton);
         });
-        Exibir_FormPrincipioAtivo(codigo, nome);
+        Exibir_FormPrincipioAtivo(programa.dados.get(), codigo, nome);
         EXPECT_EQ(codigo, 0);
     }
     EXPECT_TRUE(capturadas.registro.isEmpty()) << registro().toStdString();

@@ -283,7 +283,7 @@ TEST_F(PesquisaTeste, AfterF8TypingWaitsUntilAnEnterSearch) {
 
     irPara(4);
     tecla(Qt::Key_F8);
-    EXPECT_TRUE(principal().FiltroAtivo);
+    EXPECT_TRUE(principal().ListaProdutosAtual->FiltroAtivo);
     EXPECT_EQ(t.queryText(), "DESCRICAO = ''");
     EXPECT_EQ(t.indexOrd(), ordem("22"));
     EXPECT_EQ(t.viewPosition(), 0);
@@ -294,7 +294,7 @@ TEST_F(PesquisaTeste, AfterF8TypingWaitsUntilAnEnterSearch) {
     QTest::keyClicks(p.LabeledEditDescricaoProduto, alvo);
     EXPECT_EQ(t.viewPosition(), 0);
     tecla(Qt::Key_Return);
-    EXPECT_FALSE(principal().FiltroAtivo);
+    EXPECT_FALSE(principal().ListaProdutosAtual->FiltroAtivo);
     EXPECT_EQ(t.recNo(), primeiroCom("22", "DESCRICAO", alvo));
     EXPECT_EQ(foco(), principal().DBGridProdutos);
 
@@ -395,10 +395,10 @@ TEST_F(PesquisaTeste, EnterSearchesTheirMessagesAndWhereTheyLeaveTheList) {
         t.query("");
         t.setOrder(ordem("22"));
         irPara(7);
-        principal().FiltroAtivo = false;
+        principal().ListaProdutosAtual->FiltroAtivo = false;
         if (c.filtro) {
             ASSERT_GT(t.query("SUBSTR(DESCRICAO, 1, 2) = '**'"), 0);
-            principal().FiltroAtivo = true;
+            principal().ListaProdutosAtual->FiltroAtivo = true;
         }
         p.PageControlFiltrar->setCurrentWidget(c.caixa->parentWidget());
         principal().DBGridProdutos->setFocus();
@@ -411,8 +411,8 @@ TEST_F(PesquisaTeste, EnterSearchesTheirMessagesAndWhereTheyLeaveTheList) {
 
         // A filter in force first gives way to the full list, with its own wait message.
         EXPECT_EQ(capturadas.registro, (c.filtro ? QStringList{"aguarde", "fim aguarde"} : vazio) + c.esperado);
-        EXPECT_FALSE(principal().FiltroAtivo);
-        EXPECT_FALSE(principal().isPesquisaCodBar);
+        EXPECT_FALSE(principal().ListaProdutosAtual->FiltroAtivo);
+        EXPECT_FALSE(principal().ListaProdutosAtual->isPesquisaCodBar);
         EXPECT_FALSE(aguarde.aberto);
         // A filter in force gave way to the full list before the search.
         EXPECT_EQ(QString::fromStdString(t.queryText()), c.filtro ? "DESCRICAO = ''" : "");
@@ -437,7 +437,7 @@ TEST_F(PesquisaTeste, NewAndAlteredViewsSelectTheSecondProductAndTypingReturnsTo
         programa.principal->ListaProdutosAtual->MostrarProdutos(tipo);
         EXPECT_EQ(t.indexOrd(), ordem(sufixo));
         EXPECT_EQ(t.queryText(), "");
-        EXPECT_FALSE(principal().FiltroAtivo);
+        EXPECT_FALSE(principal().ListaProdutosAtual->FiltroAtivo);
         ASSERT_GE(t.viewSize(), 2u);
         EXPECT_EQ(capturadas.registro,
                   QStringList({"aguarde", "fim aguarde",
@@ -464,7 +464,7 @@ TEST_F(PesquisaTeste, F6F7AndF8AndTheirLabelsActOnlyOnTheFirstPage) {
     QTest::mouseClick(p.LabelF6Descricao, Qt::LeftButton);
     EXPECT_EQ(foco(), p.LabeledEditDescricaoProduto);
     QTest::mouseClick(p.LabelF8ListarTodos, Qt::LeftButton);
-    EXPECT_TRUE(principal().FiltroAtivo);
+    EXPECT_TRUE(principal().ListaProdutosAtual->FiltroAtivo);
     EXPECT_EQ(t.queryText(), "DESCRICAO = ''");
     EXPECT_EQ(foco(), principal().DBGridProdutos);
 
@@ -472,7 +472,7 @@ TEST_F(PesquisaTeste, F6F7AndF8AndTheirLabelsActOnlyOnTheFirstPage) {
         SCOPED_TRACE(pagina);
         tecla(Qt::Key_F2);
         t.query("");
-        principal().FiltroAtivo = false;
+        principal().ListaProdutosAtual->FiltroAtivo = false;
         p.PageControlFiltrar->setCurrentIndex(1);
         irPara(3);
         tecla(pagina);
@@ -480,7 +480,7 @@ TEST_F(PesquisaTeste, F6F7AndF8AndTheirLabelsActOnlyOnTheFirstPage) {
         capturadas.registro.clear();
         for (Qt::Key k : {Qt::Key_F6, Qt::Key_F7, Qt::Key_F8}) tecla(k);
         EXPECT_TRUE(capturadas.registro.isEmpty()) << registro().toStdString();
-        EXPECT_FALSE(principal().FiltroAtivo);
+        EXPECT_FALSE(principal().ListaProdutosAtual->FiltroAtivo);
         EXPECT_EQ(t.queryText(), "");
         EXPECT_EQ(t.viewPosition(), 3);
         EXPECT_EQ(p.PageControlFiltrar->currentIndex(), 1);

@@ -86,7 +86,7 @@ TEST(PaginaConfiguracaoSozinha, TextsOptionsAndColumns) {
     aplicacaoTeste();
     OpcoesIcms opcoes;
     QWidget aba;
-    PaginaConfiguracao p(opcoes, &aba);
+    PaginaConfiguracao p(opcoes, semModuloDados, &aba);
     EXPECT_EQ(p.LabelAliquotasIcms->text(), "Alíquotas de ICMS");
     EXPECT_EQ(p.LabelInformePercentual->text(), "Informe abaixo o Percentual de ICMS definido para o seu Estado (UF).");
     EXPECT_EQ(p.BitBtnOkConfiguracao->text(), "&OK");

@@ -1,4 +1,4 @@
-#include "search/ListaProdutos.h"
+#include "lista/ListaProdutos.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -9,8 +9,7 @@
 #include "data/ServicoMensagens.h"
 #include "data/Texto1252.h"
 #include "data/UnitDMZovBalanco.h"
-#include "search/ModeloGradeProdutos.h"
-#include "search/OperacaoPesquisa.h"
+#include "lista/OperacaoPesquisa.h"
 
 namespace {
 
@@ -21,26 +20,27 @@ QString produtoNaoEncontrado(const QString& valor, const char* complemento) {
 
 }  // namespace
 
-ListaProdutos::ListaProdutos(ContextoPesquisa contexto) : contexto_(std::move(contexto)) {}
+ListaProdutos::ListaProdutos(std::function<TDataModuleZovBalanco*()> dados, QObject* parent)
+    : QObject(parent), dados_(std::move(dados)) {}
 
 xbase::Table* ListaProdutos::tabela() const {
-    return DataModuleZovBalanco ? DataModuleZovBalanco->ApolloTableZovBal.get() : nullptr;
+    TDataModuleZovBalanco* dm = dados();
+    return dm ? dm->ApolloTableZovBal.get() : nullptr;
 }
 
 int ListaProdutos::ordem(const char* sufixo) const {
-    return DataModuleZovBalanco ? DataModuleZovBalanco->ordem(QLatin1String(sufixo)) : 0;
+    TDataModuleZovBalanco* dm = dados();
+    return dm ? dm->ordem(QLatin1String(sufixo)) : 0;
 }
 
-void ListaProdutos::focarGrade() {
-    if (contexto_.grade) contexto_.grade->setFocus();
-}
-
-void ListaProdutos::acompanharMovimentos(TDataModuleZovBalanco& dm, std::function<void()> atualizarDetalhe) {
-    dm.ouvintesMovimento.push_back([grade = QPointer<GradeProdutos>(contexto_.grade)] {
-        if (grade) grade->acompanharCursor();
+void ListaProdutos::acompanharMovimentos(std::function<void()> atualizarDetalhe) {
+    TDataModuleZovBalanco* dm = dados();
+    if (!dm) return;
+    dm->ouvintesMovimento.push_back([eu = QPointer<ListaProdutos>(this)] {
+        if (eu) emit eu->cursorMovido();
     });
-    dm.AtualizarDadosProduto = std::move(atualizarDetalhe);
-    if (contexto_.grade) contexto_.grade->acompanharCursor();
+    dm->AtualizarDadosProduto = std::move(atualizarDetalhe);
+    emit cursorMovido();
 }
 
 void ListaProdutos::MostrarProdutos(TMostrarProdutosTipo tipo) {
@@ -50,7 +50,7 @@ void ListaProdutos::MostrarProdutos(TMostrarProdutosTipo tipo) {
     FechamentoAguarde fechamento;
     if (tipo == tmptTodos) {
         t->setOrder(ordem(ordem::Descricao));
-        contexto_.FiltroAtivo = true;
+        FiltroAtivo = true;
         // Every record passes: the right operand's length (none) governs the comparison.
         if (t->query("DESCRICAO = ''") <= 0) {
             avisarNaoEncontrado(QStringLiteral("ATENÇÃO!!! Produtos não encontrados."));
@@ -59,7 +59,7 @@ void ListaProdutos::MostrarProdutos(TMostrarProdutosTipo tipo) {
     } else {
         t->query("");
         t->setOrder(ordem(tipo == tmptProdutosIncluidos ? ordem::Novos : ordem::Alterados));
-        contexto_.FiltroAtivo = false;
+        FiltroAtivo = false;
     }
     t->last();
     t->first();
@@ -68,7 +68,7 @@ void ListaProdutos::MostrarProdutos(TMostrarProdutosTipo tipo) {
         // The second product, not the first, is selected when the list has two or more.
         t->next();
     }
-    if (paginaVisivel()) focarGrade();
+    emit listaRefeita();
 }
 
 void ListaProdutos::MostrarResultadoPesquisa() {
@@ -82,12 +82,12 @@ void ListaProdutos::MostrarResultadoPesquisa() {
 }
 
 QString ListaProdutos::inicioPesquisa(const QString& texto) {
-    if (contexto_.FiltroAtivo) {
+    if (FiltroAtivo) {
         // The flag drops even when the full list could not be shown.
         struct Baixar {
             bool& filtro;
             ~Baixar() { filtro = false; }
-        } baixar{contexto_.FiltroAtivo};
+        } baixar{FiltroAtivo};
         MostrarProdutos(tmptTodos);
     }
     return texto.trimmed();
@@ -107,11 +107,11 @@ void ListaProdutos::PesquisarDescricao(const QString& textoDaCaixa) {
     if (!t->locate("DESCRICAO", paraWindows1252(texto), {.partialKey = true, .caseInsensitive = true})) {
         avisarNaoEncontrado(produtoNaoEncontrado(texto, "Por favor verifique a Descrição informada."));
     }
-    focarGrade();
+    emit pesquisaConcluida();
 }
 
 void ListaProdutos::BuscaIncrementalDescricao(const QString& texto) {
-    if (texto.trimmed().isEmpty() || contexto_.FiltroAtivo) return;
+    if (texto.trimmed().isEmpty() || FiltroAtivo) return;
     xbase::Table* t = tabela();
     if (!t) return;
     // Also ends the new and altered views, whose orders share this key.
@@ -140,21 +140,21 @@ void ListaProdutos::PesquisarCodigoDeBarras(const QString& textoDaCaixa) {
         mensagens().mensagem(QStringLiteral("Por favor informe um CÓDIGO de BARRAS válido para pesquisar..."));
         return;
     }
-    contexto_.isPesquisaCodBar = true;
+    isPesquisaCodBar = true;
     struct Fim {
         bool& pesquisando;
         ~Fim() {
             pesquisando = false;
             FecharAguarde();
         }
-    } fim{contexto_.isPesquisaCodBar};
+    } fim{isPesquisaCodBar};
     MostrarAguarde(QString());
     static const char* const campos[] = {"CODBAR", "CODBAR2", "CODBAR3", "CODBAR4", "CODBAR5"};
     const std::string valor = std::to_string(codigo);
     for (int i = 0; i < 5; ++i) {
         t->setOrder(ordem(ordem::CodigosDeBarras[i]));
         if (t->locate(campos[i], valor, {.partialKey = true, .caseInsensitive = true})) {
-            focarGrade();
+            emit pesquisaConcluida();
             return;
         }
     }
@@ -179,7 +179,7 @@ void ListaProdutos::PesquisarCodigoProduto(const QString& textoDaCaixa) {
     if (!t->locate("NR_PRODUTO", std::to_string(codigo), {.partialKey = false, .caseInsensitive = true})) {
         avisarNaoEncontrado(produtoNaoEncontrado(QString::number(codigo), "Por favor verifique o Código informado."));
     }
-    focarGrade();
+    emit pesquisaConcluida();
 }
 
 void ListaProdutos::PesquisarPrincipioAtivo(const QString& textoDaCaixa) {
@@ -193,14 +193,14 @@ void ListaProdutos::PesquisarPrincipioAtivo(const QString& textoDaCaixa) {
     MostrarAguarde(QString());
     FechamentoAguarde fechamento;
     {
-        SuspensaoGrade suspensao(contexto_.grade);
+        Suspensao suspensao(*this);
         t->setOrder(ordem(ordem::NomePrincipioAtivo));
         if (!t->locate("PRINATVNOM", paraWindows1252(texto), {.partialKey = true, .caseInsensitive = true})) {
             avisarNaoEncontrado(QStringLiteral("ATENÇÃO!!! Produto com Princípio Ativo não encontrado: [") + texto +
                                 QStringLiteral("]. Por favor verifique o Princípio Ativo informado."));
         }
     }
-    focarGrade();
+    emit pesquisaConcluida();
 }
 
 void ListaProdutos::FiltrarPorCodigo(const char* sufixoOrdem, const char* campo, int codigo,
@@ -214,10 +214,10 @@ void ListaProdutos::FiltrarPorCodigo(const char* sufixoOrdem, const char* campo,
     // The code is a number written in decimal: nothing typed reaches the expression. No reset to
     // the full list comes first: this query replaces whatever was in force.
     if (t->query(std::string(campo) + " = " + std::to_string(codigo)) > 0) {
-        contexto_.FiltroAtivo = true;
+        FiltroAtivo = true;
         MostrarResultadoPesquisa();
     } else {
         avisarNaoEncontrado(naoEncontrado);
     }
-    focarGrade();
+    emit pesquisaConcluida();
 }
