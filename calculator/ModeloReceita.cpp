@@ -27,7 +27,7 @@ constexpr int kQuantidadeColunas = static_cast<int>(std::size(kColunas));
 
 }  // namespace
 
-ModeloReceita::ModeloReceita(ConjuntoDadosMemoria& lista, QObject* parent)
+ModeloReceita::ModeloReceita(const ConjuntoDadosMemoria& lista, QObject* parent)
     : QAbstractTableModel(parent), lista_(lista), linhasMostradas_(lista.linhas()) {}
 
 QString ModeloReceita::campo(int coluna) const {

@@ -9,7 +9,7 @@ class ConjuntoDadosMemoria;
 class ModeloReceita : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit ModeloReceita(ConjuntoDadosMemoria& lista, QObject* parent = nullptr);
+    explicit ModeloReceita(const ConjuntoDadosMemoria& lista, QObject* parent = nullptr);
 
     // The field shown in a column.
     QString campo(int coluna) const;
@@ -22,6 +22,6 @@ public:
     QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
 
 private:
-    ConjuntoDadosMemoria& lista_;
+    const ConjuntoDadosMemoria& lista_;
     int linhasMostradas_ = 0;
 };

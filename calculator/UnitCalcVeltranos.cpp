@@ -14,12 +14,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
-#include <cmath>
 #include <stdexcept>
 
 #include "calculator/ModeloReceita.h"
 #include "data/FormatoNumero.h"
-#include "data/PrecosProduto.h"
 #include "data/ServicoMensagens.h"
 #include "data/Texto1252.h"
 #include "data/UnitDMZovBalanco.h"
@@ -35,8 +33,6 @@ namespace {
 
 const QColor kVermelho(255, 0, 0);
 
-QVariant variante(const Valor& v) { return v ? QVariant(*v) : QVariant(); }
-Valor valor(const QVariant& v) { return v.isNull() ? Valor() : Valor(v.toDouble()); }
 QString moeda(const Valor& v) { return v ? formatarMoeda(*v) : QString(); }
 QString geral(const Valor& v) { return v ? textoNumero(*v) : QString(); }
 
@@ -60,19 +56,7 @@ QPushButton* botao(const char* nome, const QString& texto, QWidget* pai) {
 
 TFormCalculaReceita::TFormCalculaReceita(const xbase::Table& modeloLista, const xbase::Table& modeloTotais,
                                          QWidget* parent)
-    : QDialog(parent),
-      ClientDataSetCP(ConjuntoDadosMemoria::comEstruturaDe(modeloLista, QStringLiteral("DESCRICAO"))),
-      ClientDataSetCPT(ConjuntoDadosMemoria::comEstruturaDe(modeloTotais)) {
-    ClientDataSetCP.carregar(modeloLista);
-    ClientDataSetCPT.carregar(modeloTotais);
-    for (const char* campo : {"DESCRICAO", "APRESENT", "NOMELAB", "NR_PRODUTO", "PRINATVNOM", "TABELA", "PRECOFAB",
-                              "PRECOPMC", "TIPO_MED", "MON_LIB", "LISTA_PNI", "PRECOUNIT", "QTDE", "SUBTOTAL",
-                              "DESCONTO", "DESCVALOR", "TOTAL"})
-        if (ClientDataSetCP.coluna(QLatin1String(campo)) < 0)
-            throw std::runtime_error("Campo " + std::string(campo) + " não encontrado em " + modeloLista.path());
-    for (const char* campo : {"SUBTOTAL", "DESCONTO", "TOTAL"})
-        if (ClientDataSetCPT.coluna(QLatin1String(campo)) < 0)
-            throw std::runtime_error("Campo " + std::string(campo) + " não encontrado em " + modeloTotais.path());
+    : QDialog(parent), lista_(modeloLista, modeloTotais), ClientDataSetCP(lista_.medicamentos()) {
     setObjectName(QStringLiteral("FormCalculaReceita"));
     setWindowTitle(QStringLiteral("Calcula Receita - VELTRANOS - Calculadora simplificada para informação de preços "
                                   "ao PACIENTE / COMPRADOR"));
@@ -83,7 +67,7 @@ TFormCalculaReceita::TFormCalculaReceita(const xbase::Table& modeloLista, const 
     // application: a filter installed there while another one runs makes that one run twice.)
     create();
     windowHandle()->installEventFilter(this);
-    CalcularTotalizacao();
+    mostrarTotais();
 }
 
 TFormCalculaReceita::~TFormCalculaReceita() {
@@ -100,7 +84,7 @@ void TFormCalculaReceita::montar() {
                        "F5: + Medicamentos   F10: Finalizar"),
         this);
     tituloGrade->setObjectName(QStringLiteral("LabelListaMedicamentos"));
-    modelo_ = new ModeloReceita(ClientDataSetCP, this);
+    modelo_ = new ModeloReceita(lista_.medicamentos(), this);
     DBGridCP = new QTableView(this);
     DBGridCP->setObjectName(QStringLiteral("DBGridCP"));
     DBGridCP->setModel(modelo_);
@@ -122,10 +106,10 @@ void TFormCalculaReceita::montar() {
             [this](int c) { ordenarPorColuna(c); });
     connect(DBGridCP->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) {
-                if (selecionando_ || !atual.isValid() || atual.row() == ClientDataSetCP.cursor()) return;
+                if (selecionando_ || !atual.isValid() || atual.row() == lista_.cursor()) return;
                 // Moving to another row stores the one being edited, as a data set does.
                 if (linhaEmEdicao_) gravarLinha();
-                ClientDataSetCP.moverCursor(atual.row());
+                lista_.moverCursor(atual.row());
                 MostrarNegociacao();
             });
     coluna->addWidget(tituloGrade);
@@ -259,54 +243,16 @@ void TFormCalculaReceita::montar() {
     coluna->addWidget(GroupBoxTotalizacao);
 }
 
-double TFormCalculaReceita::numero(const char* campo) const {
-    return ClientDataSetCP.valor(ClientDataSetCP.cursor(), QLatin1String(campo)).toDouble();
-}
-
-bool TFormCalculaReceita::precoEditavel() const {
-    const double tabela = numero("TABELA");
-    return (tabela == 0 && numero("PRECOPMC") == 0) || tabela == 1;
-}
-
 void TFormCalculaReceita::Adicionar(const xbase::Table& produtos, const PrecosEmbalagem& precos) {
     if (linhaEmEdicao_) gravarLinha();
-    const double nrProduto = produtos.fieldDouble("NR_PRODUTO");
-    auto texto = [&](const char* campo) { return deWindows1252(produtos.fieldText(campo)); };
-    for (int i = 0; i < ClientDataSetCP.linhas(); ++i) {
-        if (ClientDataSetCP.valor(i, QStringLiteral("NR_PRODUTO")).toDouble() != nrProduto) continue;
-        ClientDataSetCP.moverCursor(i);
+    if (!lista_.Adicionar(produtos, precos)) {
+        auto texto = [&](const char* campo) { return deWindows1252(produtos.fieldText(campo)); };
         mensagens().mensagem(QStringLiteral("Atenção! Este produto já foi adicionado à lista: [ ") + texto("DESCRICAO") +
                              " " + texto("APRESENT") + " - " + texto("NOMELAB") + " ]");
         return;
     }
-
-    // Every field the row shares with the product table, by name.
-    const auto& colunas = ClientDataSetCP.colunas();
-    std::vector<QVariant> linha(colunas.size());
-    for (size_t i = 0; i < colunas.size(); ++i) {
-        const std::string nome = colunas[i].nome.toStdString();
-        if (xbase::findField(produtos.fields(), nome) < 0) continue;
-        if (colunas[i].tipo == ConjuntoDadosMemoria::Tipo::Texto)
-            linha[i] = deWindows1252(produtos.fieldText(nome)).left(colunas[i].tamanho);
-        else
-            linha[i] = produtos.fieldDouble(nome);
-    }
-    ItemReceita item;
-    item.PRECOUNIT = precos.consumidor;
-    item.QTDE = 1;
-    item.DESCONTO = 0;
-    ::CalcularItem(item);
-    auto definir = [&](const char* campo, const QVariant& v) { linha[ClientDataSetCP.coluna(QLatin1String(campo))] = v; };
-    definir("PRECOFAB", precos.fabricante);
-    definir("PRECOPMC", *item.PRECOUNIT);
-    const auto valores = valoresItem(item);
-    for (size_t i = 0; i < valores.size(); ++i) definir(kCamposItem[i], variante(*valores[i]));
-    definir("TIPO_MED", textoTipoMedicamento(produtos.fieldDouble("STREGESI")));
-    definir("LISTA_PNI", textoLista(produtos.fieldDouble("TIPO")));
-    definir("MON_LIB", textoRegime(produtos.fieldDouble("TABELA")));
-    ClientDataSetCP.acrescentar(std::move(linha));
     modelo_->atualizar();
-    CalcularTotalizacao();
+    mostrarTotaisGravados();
 }
 
 void TFormCalculaReceita::showEvent(QShowEvent* evento) {
@@ -320,9 +266,9 @@ void TFormCalculaReceita::showEvent(QShowEvent* evento) {
 }
 
 void TFormCalculaReceita::selecionarAtual() {
-    if (ClientDataSetCP.linhas() == 0) return;
+    if (lista_.linhas() == 0) return;
     selecionando_ = true;
-    const QModelIndex alvo = modelo_->index(ClientDataSetCP.cursor(), 0);
+    const QModelIndex alvo = modelo_->index(lista_.cursor(), 0);
     DBGridCP->setCurrentIndex(alvo);
     DBGridCP->scrollTo(alvo);
     selecionando_ = false;
@@ -332,22 +278,21 @@ void TFormCalculaReceita::ordenarPorColuna(int coluna) {
     const QString campo = modelo_->campo(coluna);
     if (campo.isEmpty()) return;
     if (linhaEmEdicao_) gravarLinha();
-    ClientDataSetCP.definirOrdem(campo);
+    lista_.ordenarPor(campo);
     modelo_->atualizar();
     selecionarAtual();
     MostrarNegociacao();
 }
 
 void TFormCalculaReceita::MostrarNegociacao() {
-    const int total = ClientDataSetCP.linhas();
+    const int total = lista_.linhas();
     if (total == 0) {
         LabelContador->setText(QStringLiteral("Medicamento: 0/0"));
         limparPainel();
         return;
     }
-    const int linha = ClientDataSetCP.cursor();
-    LabelContador->setText(QStringLiteral("Medicamento: %1 / %2").arg(linha + 1).arg(total));
-    auto texto = [&](const char* campo) { return ClientDataSetCP.valor(linha, QLatin1String(campo)).toString(); };
+    LabelContador->setText(QStringLiteral("Medicamento: %1 / %2").arg(lista_.cursor() + 1).arg(total));
+    auto texto = [&](const char* campo) { return lista_.valor(campo).toString(); };
     DBEditDescricao->setText(texto("DESCRICAO"));
     DBEditApresentacao->setText(texto("APRESENT"));
     DBEditPrincipioAtivo->setText(texto("PRINATVNOM"));
@@ -355,19 +300,15 @@ void TFormCalculaReceita::MostrarNegociacao() {
     DBEditTipoMed->setText(texto("TIPO_MED"));
     DBEditMonLib->setText(texto("MON_LIB"));
     DBEditListaPni->setText(texto("LISTA_PNI"));
-    DBEditPrecoFab->setText(formatarMoeda(numero("PRECOFAB")));
-    DBEditPrecoPmc->setText(formatarMoeda(numero("PRECOPMC")));
-    coresCampo(DBEditPrecoPmc, numero("PRECOPMC") == 0 ? kVermelho : paleta::Prata, Qt::white);
+    DBEditPrecoFab->setText(formatarMoeda(lista_.numero("PRECOFAB")));
+    DBEditPrecoPmc->setText(formatarMoeda(lista_.numero("PRECOPMC")));
+    coresCampo(DBEditPrecoPmc, lista_.numero("PRECOPMC") == 0 ? kVermelho : paleta::Prata, Qt::white);
 
-    if (!linhaEmEdicao_) {
-        const auto destinos = valoresItem(item_);
-        for (size_t i = 0; i < destinos.size(); ++i)
-            *destinos[i] = valor(ClientDataSetCP.valor(linha, QLatin1String(kCamposItem[i])));
-    }
-    const bool editavel = precoEditavel();
+    if (!linhaEmEdicao_) item_ = lista_.itemAtual();
+    const bool editavel = lista_.precoEditavel();
     DBEditPrecoUnit->setReadOnly(!editavel);
-    LabelNotaPreco->setText(numero("TABELA") == 1 ? QStringLiteral("[  MEDICAMENTO LIBERADO  ]")
-                                                   : QStringLiteral("[  MEDICAMENTO S/ PREÇO  ]"));
+    LabelNotaPreco->setText(lista_.numero("TABELA") == 1 ? QStringLiteral("[  MEDICAMENTO LIBERADO  ]")
+                                                          : QStringLiteral("[  MEDICAMENTO S/ PREÇO  ]"));
     LabelInformePreco->setVisible(editavel);
     LabelNotaPreco->setVisible(editavel);
     mostrarItem();
@@ -394,55 +335,37 @@ void TFormCalculaReceita::mostrarItem() {
 }
 
 void TFormCalculaReceita::mostrarTotais() {
-    if (ClientDataSetCPT.linhas() == 0) return;
-    auto total = [&](const char* campo) { return ClientDataSetCPT.valor(0, QLatin1String(campo)).toDouble(); };
-    DBEditTotalSubTotal->setText(formatarMoeda(total("SUBTOTAL")));
-    DBEditDescontoFinal->setText(formatarMoeda(total("DESCONTO")));
-    DBEditTotalFinal->setText(formatarMoeda(total("TOTAL")));
+    const ListaReceita::Totais totais = lista_.totais();
+    DBEditTotalSubTotal->setText(formatarMoeda(totais.subTotal));
+    DBEditDescontoFinal->setText(formatarMoeda(totais.descontoFinal));
+    DBEditTotalFinal->setText(formatarMoeda(totais.total));
+}
+
+void TFormCalculaReceita::mostrarTotaisGravados() {
+    totaisEmEdicao_ = false;
+    mostrarTotais();
 }
 
 void TFormCalculaReceita::entrarEmEdicao() {
-    if (linhaEmEdicao_ || ClientDataSetCP.linhas() == 0) return;
+    if (linhaEmEdicao_ || lista_.linhas() == 0) return;
     linhaEmEdicao_ = true;
     corFundo(GroupBoxNegociacao, paleta::VerdeClaro);
 }
 
 void TFormCalculaReceita::CalcularItem() {
-    if (ClientDataSetCP.linhas() == 0) return;
+    if (lista_.linhas() == 0) return;
     entrarEmEdicao();
     ::CalcularItem(item_);
     mostrarItem();
 }
 
 void TFormCalculaReceita::gravarLinha() {
-    // A sort on one of the fields keeps the cursor on the row, wherever the row moves.
-    const auto valores = valoresItem(item_);
-    for (size_t i = 0; i < valores.size(); ++i)
-        ClientDataSetCP.alterar(ClientDataSetCP.cursor(), QLatin1String(kCamposItem[i]), variante(*valores[i]));
+    lista_.gravarItem(item_);
     linhaEmEdicao_ = false;
     corFundo(GroupBoxNegociacao, paleta::Creme);
-    CalcularTotalizacao();
+    mostrarTotaisGravados();
     modelo_->atualizar();
     selecionarAtual();
-}
-
-void TFormCalculaReceita::CalcularTotalizacao() {
-    if (ClientDataSetCPT.linhas() == 0) ClientDataSetCPT.acrescentar({0.0, 0.0, 0.0});
-    auto definir = [&](const char* campo, double v) { ClientDataSetCPT.alterar(0, QLatin1String(campo), v); };
-    if (ClientDataSetCP.linhas() == 0) {
-        definir("SUBTOTAL", 0);
-        definir("DESCONTO", 0);
-        definir("TOTAL", 0);
-    } else {
-        // The shown row totals, added in cents.
-        double soma = 0;
-        for (int i = 0; i < ClientDataSetCP.linhas(); ++i)
-            soma = arredondarCentavos(soma + ClientDataSetCP.valor(i, QStringLiteral("TOTAL")).toDouble());
-        definir("SUBTOTAL", soma);
-        definir("TOTAL", totalFinal(soma, ClientDataSetCPT.valor(0, QStringLiteral("DESCONTO")).toDouble()));
-    }
-    totaisEmEdicao_ = false;
-    mostrarTotais();
 }
 
 namespace {
@@ -467,7 +390,8 @@ bool interpretar(const QString& texto, bool comoMoeda, Valor& destino) {
 bool TFormCalculaReceita::lerCampo(QLineEdit* campo, Valor& destino, bool comoMoeda) {
     const Valor anterior = destino;
     const bool numero = interpretar(campo->text(), comoMoeda, destino);
-    if (numero && calculoFinito(campo == DBEditDescontoFinal ? destino.value_or(0) : descontoFinalGravado()))
+    if (numero &&
+        lista_.calculoFinito(item_, campo == DBEditDescontoFinal ? destino.value_or(0) : lista_.totais().descontoFinal))
         return true;
     destino = anterior;
     const QLabel* rotulo = nullptr;
@@ -489,28 +413,13 @@ bool TFormCalculaReceita::lerCampo(QLineEdit* campo, Valor& destino, bool comoMo
     return false;
 }
 
-double TFormCalculaReceita::descontoFinalGravado() const {
-    return ClientDataSetCPT.linhas() == 0 ? 0 : ClientDataSetCPT.valor(0, QStringLiteral("DESCONTO")).toDouble();
-}
-
-bool TFormCalculaReceita::calculoFinito(double descontoFinal) const {
-    ItemReceita item = item_;
-    ::CalcularItem(item);
-    double soma = item.TOTAL.value_or(0);
-    for (int i = 0; i < ClientDataSetCP.linhas(); ++i)
-        if (i != ClientDataSetCP.cursor()) soma += ClientDataSetCP.valor(i, QStringLiteral("TOTAL")).toDouble();
-    for (const Valor* v : valoresItem(item))
-        if (v->has_value() && !std::isfinite(**v)) return false;
-    return std::isfinite(soma) && std::isfinite(totalFinal(soma, descontoFinal));
-}
-
 bool TFormCalculaReceita::lerCamposDigitados() {
     if (!DBEditPrecoUnit->isReadOnly() && !lerCampo(DBEditPrecoUnit, item_.PRECOUNIT, true)) return false;
     return lerCampo(DBEditQtde, item_.QTDE, false) && lerCampo(DBEditDesconto, item_.DESCONTO, false);
 }
 
 void TFormCalculaReceita::sairDoCampo(QLineEdit* campo) {
-    if (ClientDataSetCP.linhas() == 0) return;
+    if (lista_.linhas() == 0) return;
     if (campo == DBEditPrecoUnit && !campo->isReadOnly() && !lerCampo(campo, item_.PRECOUNIT, true)) return;
     if (campo == DBEditQtde && !lerCampo(campo, item_.QTDE, false)) return;
     if (campo == DBEditDesconto && !lerCampo(campo, item_.DESCONTO, false)) return;
@@ -518,26 +427,26 @@ void TFormCalculaReceita::sairDoCampo(QLineEdit* campo) {
 }
 
 bool TFormCalculaReceita::gravarDescontoFinal() {
-    Valor desconto = descontoFinalGravado();
+    Valor desconto = lista_.totais().descontoFinal;
     if (!lerCampo(DBEditDescontoFinal, desconto, true)) return false;
-    ClientDataSetCPT.alterar(0, QStringLiteral("DESCONTO"), arredondarCentavos(desconto.value_or(0)));
-    CalcularTotalizacao();
+    lista_.gravarDescontoFinal(desconto.value_or(0));
+    mostrarTotaisGravados();
     return true;
 }
 
 void TFormCalculaReceita::Editar() {
-    if (ClientDataSetCP.linhas() == 0) {
+    if (lista_.linhas() == 0) {
         mensagens().mensagem(QStringLiteral("Não há medicamentos na lista!"));
         return;
     }
-    QLineEdit* alvo = precoEditavel() ? DBEditPrecoUnit : DBEditQtde;
+    QLineEdit* alvo = lista_.precoEditavel() ? DBEditPrecoUnit : DBEditQtde;
     alvo->setFocus();
     alvo->selectAll();
     entrarEmEdicao();
 }
 
 void TFormCalculaReceita::Atualizar() {
-    if (ClientDataSetCP.linhas() == 0 || !lerCamposDigitados()) return;
+    if (lista_.linhas() == 0 || !lerCamposDigitados()) return;
     // The focus leaves the negotiation first, so that leaving a field cannot start a new edit of
     // the row just stored.
     DBGridCP->setFocus();
@@ -547,12 +456,11 @@ void TFormCalculaReceita::Atualizar() {
 }
 
 void TFormCalculaReceita::Excluir() {
-    if (ClientDataSetCP.linhas() == 0) {
+    if (lista_.linhas() == 0) {
         mensagens().mensagem(QStringLiteral("Não há medicamentos na lista!"));
         return;
     }
-    const int linha = ClientDataSetCP.cursor();
-    auto texto = [&](const char* campo) { return ClientDataSetCP.valor(linha, QLatin1String(campo)).toString(); };
+    auto texto = [&](const char* campo) { return lista_.valor(campo).toString(); };
     if (!mensagens().pergunta(QStringLiteral("Exluir medicamento da lista"),
                               QStringLiteral("O medicamento será removido da lista: \r\n\r\n[") + texto("DESCRICAO") +
                                   " " + texto("APRESENT") + " - " + texto("NOMELAB") + "]" + "\r\n" + "\r\n" +
@@ -563,9 +471,9 @@ void TFormCalculaReceita::Excluir() {
         gravarLinha();
         DBGridCP->setFocus();
     }
-    ClientDataSetCP.excluir(ClientDataSetCP.cursor());
+    lista_.excluirAtual();
     modelo_->atualizar();
-    CalcularTotalizacao();
+    mostrarTotaisGravados();
     selecionarAtual();
     MostrarNegociacao();
 }
@@ -583,7 +491,7 @@ void TFormCalculaReceita::Finalizar() {
         return;
     FFinaliza = true;
     linhaEmEdicao_ = false;
-    ClientDataSetCP.esvaziar();
+    lista_.esvaziar();
     modelo_->atualizar();
     done(QDialog::Accepted);
 }
@@ -605,9 +513,8 @@ void TFormCalculaReceita::reject() {
     linhaEmEdicao_ = false;
     if (totaisEmEdicao_) {
         Valor desconto;
-        if (interpretar(DBEditDescontoFinal->text(), true, desconto))
-            ClientDataSetCPT.alterar(0, QStringLiteral("DESCONTO"), arredondarCentavos(desconto.value_or(0)));
-        CalcularTotalizacao();
+        if (interpretar(DBEditDescontoFinal->text(), true, desconto)) lista_.gravarDescontoFinal(desconto.value_or(0));
+        mostrarTotaisGravados();
     }
     MostrarNegociacao();
     QDialog::reject();
@@ -667,7 +574,6 @@ bool TFormCalculaReceita::eventFilter(QObject* objeto, QEvent* evento) {
         if (razao == Qt::ActiveWindowFocusReason || razao == Qt::PopupFocusReason) return false;
         if (objeto == DBEditDescontoFinal) {
             if (evento->type() == QEvent::FocusIn) {
-                if (ClientDataSetCPT.linhas() == 0) CalcularTotalizacao();
                 totaisEmEdicao_ = true;
             } else if (totaisEmEdicao_) {
                 gravarDescontoFinal();

@@ -2,7 +2,7 @@
 #include <QDialog>
 
 #include "calculator/CalculoReceita.h"
-#include "data/ConjuntoDadosMemoria.h"
+#include "calculator/ListaReceita.h"
 
 class ModeloReceita;
 class QGroupBox;
@@ -17,11 +17,14 @@ class Table;
 }
 
 // The prescription calculator: the medicines of one customer's prescriptions with quantities,
-// negotiated unit prices and discounts, and their totals. The list lives in memory only, built on
-// the structure of the template tables, and survives the closing of the window until it is
-// finalized.
+// negotiated unit prices and discounts, and their totals. The window shows the list (ListaReceita)
+// and turns keys and typing into its operations; the list survives the closing of the window
+// until it is finalized.
 class TFormCalculaReceita : public QDialog {
     Q_OBJECT
+    // Declared first: ClientDataSetCP and the widgets refer to it.
+    ListaReceita lista_;
+
 public:
     // `modeloLista` and `modeloTotais` give the structure and first rows of the medicine list and
     // of the totals record; they are only read.
@@ -36,8 +39,6 @@ public:
     void MostrarNegociacao();
     // Works out the current row's subtotal, discount and total, putting the row in edit mode.
     void CalcularItem();
-    // The totals record from the stored rows and the final discount.
-    void CalcularTotalizacao();
 
     // The keys and buttons of the window.
     void Editar();              // F2, Enter in the grid
@@ -52,8 +53,8 @@ public:
 
     // Set by a confirmed finalize: the window is then destroyed, and the list with it.
     bool FFinaliza = false;
-    ConjuntoDadosMemoria ClientDataSetCP;
-    ConjuntoDadosMemoria ClientDataSetCPT;
+    // The medicine rows as stored, for reading.
+    const ConjuntoDadosMemoria& ClientDataSetCP;
 
     QTableView* DBGridCP;
     QLabel* LabelContador;
@@ -104,20 +105,17 @@ private:
     // Reads a typed field into `destino`; a text that is not a number, or whose value would take the
     // row or the totals past what a double holds, is refused with a message and changes nothing.
     bool lerCampo(QLineEdit* campo, Valor& destino, bool moeda);
-    // Whether the current row as typed, the other rows and `descontoFinal` give finite totals.
-    bool calculoFinito(double descontoFinal) const;
-    double descontoFinalGravado() const;
     bool lerCamposDigitados();
     bool gravarDescontoFinal();
     void entrarEmEdicao();
     void gravarLinha();
     void mostrarItem();
     void mostrarTotais();
+    // After the list's totals changed: the panel shows them, and a final discount being typed is over.
+    void mostrarTotaisGravados();
     void limparPainel();
     void selecionarAtual();
     void ordenarPorColuna(int coluna);
-    bool precoEditavel() const;
-    double numero(const char* campo) const;
 
     ModeloReceita* modelo_;
     // The current row's negotiation while it is shown or edited; stored into the list by gravarLinha.

@@ -6,22 +6,18 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <climits>
-#include <future>
 
 #include "data/Aguarde.h"
-#include "data/ConjuntoIndices.h"
 #include "data/Crypt.h"
 #include "data/EdicaoAtual.h"
 #include "data/Instantaneos.h"
 #include "data/NomeComputador.h"
 #include "data/OrdensIndice.h"
-#include "data/OrigemIndices.h"
+#include "data/PreparoIndices.h"
 #include "data/ServicoMensagens.h"
 #include "data/Texto1252.h"
-#include "xbase/atomic_file.h"
 #include "xbase/file_path.h"
 #include "xbase/huge_pages.h"
-#include "xbase/ntx_reader.h"
 
 
 namespace {
@@ -30,41 +26,6 @@ using Coluna = ConjuntoDadosMemoria::Coluna;
 using Tipo = ConjuntoDadosMemoria::Tipo;
 
 QString textoDoErro(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
-// The highest edition of the product table, refused by the check inside the index build.
-struct EdicaoRecusada {
-    int64_t maior;
-};
-
-// An index file is attached only when its header is sound and it was made from the set's own key
-// and condition; a file changed since it was last found sound must also have a sound tree whose
-// every record lies in the table. Anything else is built again.
-bool indiceUtilizavel(const std::string& caminho, const DefinicaoIndice& definicao, uint32_t registrosTabela,
-                      bool conferirArvore) {
-    try {
-        xbase::NtxReader leitor(caminho);
-        if (leitor.header().keyExpression != definicao.chave || leitor.header().forExpression != definicao.condicao)
-            return false;
-        if (!conferirArvore) return true;
-        std::vector<uint32_t> registros;
-        std::vector<const char*> chaves;
-        leitor.readAll(registros, chaves, registrosTabela);
-        return true;
-    } catch (const xbase::Error&) {
-        return false;
-    }
-}
-
-// The file's identity, empty when it is missing.
-std::string identidadeSeExistir(const std::string& caminho) {
-    try {
-        return identidadeArquivo(caminho);
-    } catch (const std::runtime_error&) {
-        return {};
-    }
-}
-
-std::string nomeDoArquivo(const std::string& caminho) { return caminho.substr(caminho.find_last_of('/') + 1); }
 
 }  // namespace
 
@@ -195,76 +156,12 @@ bool TDataModuleZovBalanco::TabelasOpen() {
         ApolloTableCPT = std::make_unique<xbase::Table>(caminho("CPT.DBF").toStdString());
         AvancarProgresso(11);
 
-        const std::string tabelaProdutos = caminho("ZOVPRECO.DBF").toStdString();
-        ApolloTableZovBal = std::make_unique<xbase::Table>(tabelaProdutos);
+        ApolloTableZovBal = std::make_unique<xbase::Table>(caminho("ZOVPRECO.DBF").toStdString());
         AvancarProgresso(11);
-        const int edicao = edicao_.NumeroEdicaoAtual;
-        const std::vector<DefinicaoIndice> conjunto = definicoesIndices(edicao);
-        std::vector<std::string> arquivos;
-        for (const DefinicaoIndice& d : conjunto)
-            arquivos.push_back(caminho(QString::fromStdString(nomeArquivoIndice(prefixoIndice_.toStdString(), d.sufixo)))
-                                   .toStdString());
-
-        // A set made from another table (a catalogue copied over this one) is neither checked nor
-        // kept: it is built again as a whole, and the edition's maximum is taken in that build's
-        // one pass over the table, before any file is written. Otherwise the maximum comes from
-        // the set's record when the table is the one it names, or is read on a second thread
-        // while this one checks the index files, which are other files.
-        const std::string caminhoOrigem =
-            caminhoOrigemIndices(pastaDados_.toStdString(), prefixoIndice_.toStdString());
-        const OrigemIndices anterior = lerOrigemIndices(caminhoOrigem);
-        OrigemIndices origem{identidadeArquivo(tabelaProdutos), {}, {}};
-        const bool mesmaOrigem = anterior.tabela == origem.tabela;
-        std::future<int64_t> maiorEdicaoLida;
-        if (mesmaOrigem && !anterior.maiorEdicao)
-            maiorEdicaoLida = std::async(std::launch::async, [&] { return ApolloTableZovBal->maxOf("EDICAO"); });
-        std::vector<bool> utilizaveis(conjunto.size(), false);
-        for (size_t i = 0; mesmaOrigem && i < conjunto.size(); ++i) {
-            const std::string nome = nomeDoArquivo(arquivos[i]);
-            const std::string identidade = identidadeSeExistir(arquivos[i]);
-            if (identidade.empty()) continue;
-            auto conhecido = anterior.indices.find(nome);
-            const bool alterado = conhecido == anterior.indices.end() || conhecido->second != identidade;
-            utilizaveis[i] = indiceUtilizavel(arquivos[i], conjunto[i], ApolloTableZovBal->recCount(), alterado);
-            if (utilizaveis[i]) origem.indices[nome] = identidade;
-        }
-
-        // The set is built only from a table that passed its checks: an index made from a
-        // misread table would be reused by the next start.
-        auto edicaoConfere = [edicao](int64_t maior) { return maior == edicao || maior == edicao + 1LL; };
-        AvancarProgresso(11);
-        if (mesmaOrigem) {
-            origem.maiorEdicao = anterior.maiorEdicao ? *anterior.maiorEdicao : maiorEdicaoLida.get();
-            if (!edicaoConfere(*origem.maiorEdicao)) return edicaoInconsistente(*origem.maiorEdicao);
-        }
-        CompletarProgresso();
-        ZerarProgresso();
-
-        // Builds that were killed leave their temporary files: those of this machine's set are
-        // removed (by the index prefix, which a machine without a name still makes its own).
-        // Every index missing or unusable is then built in one scan, and the set attached.
-        xbase::removeStaleTemporaries(pastaDados_.toStdString(), prefixoIndice_.toStdString());
-        std::vector<xbase::IndexRequest> pedidos;
-        for (size_t i = 0; i < conjunto.size(); ++i)
-            if (!utilizaveis[i]) pedidos.push_back({arquivos[i], conjunto[i].chave, conjunto[i].condicao});
-        try {
-            if (mesmaOrigem && !pedidos.empty()) ApolloTableZovBal->writeIndexes(pedidos);
-            if (!mesmaOrigem)
-                ApolloTableZovBal->writeIndexes(pedidos, "EDICAO", [&](int64_t maior) {
-                    if (!edicaoConfere(maior)) throw EdicaoRecusada{maior};
-                    origem.maiorEdicao = maior;
-                });
-        } catch (const EdicaoRecusada& recusa) {
-            return edicaoInconsistente(recusa.maior);
-        }
-        for (const xbase::IndexRequest& construido : pedidos)
-            origem.indices[nomeDoArquivo(construido.path)] = identidadeArquivo(construido.path);
-        for (size_t i = 0; i < conjunto.size(); ++i) {
-            if (i > 0) AvancarProgresso(22);
-            ordens_[QString::fromStdString(conjunto[i].sufixo)] = ApolloTableZovBal->indexOpen(arquivos[i]);
-        }
-
-        if (origem != anterior) gravarOrigemIndices(caminhoOrigem, origem);
+        ConjuntoPreparado conjunto = prepararConjuntoIndices(*ApolloTableZovBal, pastaDados_.toStdString(),
+                                                             prefixoIndice_.toStdString(), edicao_.NumeroEdicaoAtual);
+        if (conjunto.edicaoInconsistente) return edicaoInconsistente(*conjunto.edicaoInconsistente);
+        ordens_ = std::move(conjunto.ordens);
 
         ApolloTableZovBal->setAfterMove([this] { ApolloTableZovBalAfterScroll(); });
         ApolloTableZovBal->setOrder(ordem(ordem::Descricao));
@@ -272,7 +169,7 @@ bool TDataModuleZovBalanco::TabelasOpen() {
         ApolloTableZovBal->last();
         ApolloTableZovBal->first();
         // What a build freed served the first order's entries; the rest goes back now.
-        if (!pedidos.empty()) xbase::returnFreeHeap();
+        if (conjunto.construido) xbase::returnFreeHeap();
         CompletarProgresso();
     } catch (const std::exception& e) {
         finalizarComErro("Erro ao abrir tabelas de dados (TabelasOpen): " + textoDoErro(e));

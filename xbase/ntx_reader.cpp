@@ -5,6 +5,7 @@
 #include "xbase/file_io.h"
 #include "xbase/file_mapping.h"
 #include "xbase/ntx_format.h"
+#include "xbase/ntx_walker.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,9 +23,7 @@ struct NtxReader::Impl {
     size_t size = 0;
     NtxHeader header;
 
-    [[noreturn]] void damaged(const std::string& what) const {
-        throw Error("Índice danificado: " + path + " (" + what + ")");
-    }
+    [[noreturn]] void damaged(const std::string& what) const { damagedIndex(path, what); }
 
     std::string expressionAt(const unsigned char* page, uint32_t offset, const char* what) const {
         const auto* p = reinterpret_cast<const char*>(page + offset);
@@ -109,100 +108,23 @@ bool NtxReader::lost() const { return impl_->mapping.lost(); }
 
 void NtxReader::readAll(std::vector<uint32_t>& recnos, std::vector<const char*>& keys, uint32_t recordCount) const {
     const Impl& f = *impl_;
-    const unsigned char* const data = f.data;
-    const uint32_t maxItems = f.header.maxItems;
-    const uint32_t itemSize = f.header.keySize + 8u;
-    const uint32_t firstSlot = 2u * (maxItems + 2u);  // items never overlap the count or the table
-    const uint32_t lastSlot = ntx::kPageSize - itemSize;
-    const size_t pageCount = f.size / ntx::kPageSize;
-
     recnos.clear();
     keys.clear();
     // Every page is read below; attaching an index maps it without reading any.
     f.mapping.prefault();
     // Upper bound from the file size; keeps push_back from reallocating.
-    recnos.reserve((pageCount - 1) * maxItems);
-    keys.reserve((pageCount - 1) * maxItems);
-
-    // Each page may be entered once: that alone rules out loops and shared subtrees.
-    std::vector<unsigned char> seen(pageCount, 0);
-
-    struct Frame {
-        const unsigned char* page;
-        uint32_t n;
-        uint32_t next;  // next child to descend into
-        uint32_t depth;
-    };
-    std::vector<Frame> stack;
-    uint32_t leafDepth = UINT32_MAX;
-
-    auto slotAt = [&](const unsigned char* page, uint32_t i) {
-        const uint32_t off = get16(page + 2 + 2 * i);
-        if (off < firstSlot || off > lastSlot) f.damaged("item fora da página");
-        return page + off;
-    };
-    auto emit = [&](const unsigned char* s) {
-        const uint32_t recno = get32(s + 4);
-        // An index of another table (a catalogue copied over this one) points past its end.
-        if (recno - 1 >= recordCount)
-            f.damaged("registro " + std::to_string(recno) + " fora da tabela de " + std::to_string(recordCount) +
-                      " registros");
-        recnos.push_back(recno);
-        keys.push_back(reinterpret_cast<const char*>(s + 8));
-    };
-    // After a subtree is done its parent's separator follows in order.
-    auto childDone = [&] {
-        if (stack.empty()) return;
-        Frame& p = stack.back();
-        if (p.next < p.n) emit(slotAt(p.page, p.next));
-        ++p.next;
-    };
-    auto enter = [&](uint32_t offset, uint32_t depth) {
-        if (offset == 0 || offset % ntx::kPageSize != 0 || offset >= f.size) f.damaged("página fora do arquivo");
-        unsigned char& mark = seen[offset / ntx::kPageSize];
-        if (mark) f.damaged("página referida duas vezes");
-        mark = 1;
-        const unsigned char* page = data + offset;
-        const uint32_t n = get16(page);
-        if (n > maxItems) f.damaged("contagem de chaves");
-        const bool leaf = get32(slotAt(page, 0)) == 0;
-        if (leaf) {
-            if (leafDepth == UINT32_MAX) leafDepth = depth;
-            else if (depth != leafDepth) f.damaged("folhas em profundidades diferentes");
-            for (uint32_t i = 0; i < n; ++i) {
-                const unsigned char* s = slotAt(page, i);
-                if (get32(s) != 0) f.damaged("folha com filho");
-                emit(s);
-            }
-            childDone();
-        } else {
-            if (depth >= leafDepth) f.damaged("folhas em profundidades diferentes");
-            stack.push_back({page, n, 0, depth});
-        }
-    };
-
-    auto walk = [&] {
-        enter(f.header.root, 0);
-        while (!stack.empty()) {
-            Frame& top = stack.back();
-            if (top.next > top.n) {
-                stack.pop_back();
-                childDone();
-                continue;
-            }
-            const uint32_t child = get32(slotAt(top.page, top.next));
-            if (child == 0) f.damaged("filho ausente em página interna");
-            if (top.next < top.n) {
-                // The next sibling is read right after this one; start loading it now.
-                const uint32_t after = get32(slotAt(top.page, top.next + 1));
-                if (after <= f.size - ntx::kPageSize)
-                    for (uint32_t line = 0; line < ntx::kPageSize; line += 64) __builtin_prefetch(data + after + line);
-            }
-            enter(child, top.depth + 1);
-        }
-    };
+    const size_t pageCount = f.size / ntx::kPageSize;
+    recnos.reserve((pageCount - 1) * f.header.maxItems);
+    keys.reserve((pageCount - 1) * f.header.maxItems);
     try {
-        walk();
+        walkNtxEntries(f.data, f.size, f.header, f.path, [&](uint32_t recno, const char* key) {
+            // An index of another table (a catalogue copied over this one) points past its end.
+            if (recno - 1 >= recordCount)
+                f.damaged("registro " + std::to_string(recno) + " fora da tabela de " + std::to_string(recordCount) +
+                          " registros");
+            recnos.push_back(recno);
+            keys.push_back(key);
+        });
     } catch (...) {
         recnos.clear();  // no half result from a damaged file
         keys.clear();

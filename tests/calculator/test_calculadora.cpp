@@ -224,7 +224,7 @@ TEST_F(Calculadora, WhatAnAddTakesFromTheProductAndTheDetail) {
         const QString pmcMostrado = principal().FrameDetalheProduto->PanelVisualizacaoPrecoVenda->text();
         RoteiroDialogo roteiro([&](QDialog& d) {
             TFormCalculaReceita& f = form(d);
-            ConjuntoDadosMemoria& lista = f.ClientDataSetCP;
+            const ConjuntoDadosMemoria& lista = f.ClientDataSetCP;
             const int l = lista.cursor();
             auto valor = [&](const char* campo) { return lista.valor(l, campo); };
             EXPECT_EQ(valor("NR_PRODUTO").toDouble(), produtos().fieldDouble("NR_PRODUTO"));

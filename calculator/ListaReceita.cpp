@@ -1,0 +1,144 @@
+#include "calculator/ListaReceita.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "data/FormatoNumero.h"
+#include "data/PrecosProduto.h"
+#include "data/Texto1252.h"
+#include "xbase/table.h"
+
+namespace {
+
+QVariant variante(const Valor& v) { return v ? QVariant(*v) : QVariant(); }
+Valor valorDe(const QVariant& v) { return v.isNull() ? Valor() : Valor(v.toDouble()); }
+
+}  // namespace
+
+ListaReceita::ListaReceita(const xbase::Table& modeloLista, const xbase::Table& modeloTotais)
+    : ClientDataSetCP(ConjuntoDadosMemoria::comEstruturaDe(modeloLista, QStringLiteral("DESCRICAO"))),
+      ClientDataSetCPT(ConjuntoDadosMemoria::comEstruturaDe(modeloTotais)) {
+    ClientDataSetCP.carregar(modeloLista);
+    ClientDataSetCPT.carregar(modeloTotais);
+    for (const char* campo : {"DESCRICAO", "APRESENT", "NOMELAB", "NR_PRODUTO", "PRINATVNOM", "TABELA", "PRECOFAB",
+                              "PRECOPMC", "TIPO_MED", "MON_LIB", "LISTA_PNI", "PRECOUNIT", "QTDE", "SUBTOTAL",
+                              "DESCONTO", "DESCVALOR", "TOTAL"})
+        if (ClientDataSetCP.coluna(QLatin1String(campo)) < 0)
+            throw std::runtime_error("Campo " + std::string(campo) + " não encontrado em " + modeloLista.path());
+    for (const char* campo : {"SUBTOTAL", "DESCONTO", "TOTAL"})
+        if (ClientDataSetCPT.coluna(QLatin1String(campo)) < 0)
+            throw std::runtime_error("Campo " + std::string(campo) + " não encontrado em " + modeloTotais.path());
+    CalcularTotalizacao();
+}
+
+QVariant ListaReceita::valor(const char* campo) const {
+    return ClientDataSetCP.valor(ClientDataSetCP.cursor(), QLatin1String(campo));
+}
+
+double ListaReceita::numero(const char* campo) const { return valor(campo).toDouble(); }
+
+ItemReceita ListaReceita::itemAtual() const {
+    ItemReceita item;
+    const auto destinos = valoresItem(item);
+    for (size_t i = 0; i < destinos.size(); ++i) *destinos[i] = valorDe(valor(kCamposItem[i]));
+    return item;
+}
+
+bool ListaReceita::precoEditavel() const {
+    const double tabela = numero("TABELA");
+    return (tabela == 0 && numero("PRECOPMC") == 0) || tabela == 1;
+}
+
+bool ListaReceita::Adicionar(const xbase::Table& produtos, const PrecosEmbalagem& precos) {
+    const double nrProduto = produtos.fieldDouble("NR_PRODUTO");
+    for (int i = 0; i < ClientDataSetCP.linhas(); ++i) {
+        if (ClientDataSetCP.valor(i, QStringLiteral("NR_PRODUTO")).toDouble() != nrProduto) continue;
+        ClientDataSetCP.moverCursor(i);
+        return false;
+    }
+
+    // Every field the row shares with the product table, by name.
+    const auto& colunas = ClientDataSetCP.colunas();
+    std::vector<QVariant> linha(colunas.size());
+    for (size_t i = 0; i < colunas.size(); ++i) {
+        const std::string nome = colunas[i].nome.toStdString();
+        if (xbase::findField(produtos.fields(), nome) < 0) continue;
+        if (colunas[i].tipo == ConjuntoDadosMemoria::Tipo::Texto)
+            linha[i] = deWindows1252(produtos.fieldText(nome)).left(colunas[i].tamanho);
+        else
+            linha[i] = produtos.fieldDouble(nome);
+    }
+    ItemReceita item;
+    item.PRECOUNIT = precos.consumidor;
+    item.QTDE = 1;
+    item.DESCONTO = 0;
+    ::CalcularItem(item);
+    auto definir = [&](const char* campo, const QVariant& v) { linha[ClientDataSetCP.coluna(QLatin1String(campo))] = v; };
+    definir("PRECOFAB", precos.fabricante);
+    definir("PRECOPMC", *item.PRECOUNIT);
+    const auto valores = valoresItem(item);
+    for (size_t i = 0; i < valores.size(); ++i) definir(kCamposItem[i], variante(*valores[i]));
+    definir("TIPO_MED", textoTipoMedicamento(produtos.fieldDouble("STREGESI")));
+    definir("LISTA_PNI", textoLista(produtos.fieldDouble("TIPO")));
+    definir("MON_LIB", textoRegime(produtos.fieldDouble("TABELA")));
+    ClientDataSetCP.acrescentar(std::move(linha));
+    CalcularTotalizacao();
+    return true;
+}
+
+void ListaReceita::gravarItem(ItemReceita item) {
+    // alterar keeps the cursor on the row when a value it sorts by changes.
+    const auto valores = valoresItem(item);
+    for (size_t i = 0; i < valores.size(); ++i)
+        ClientDataSetCP.alterar(ClientDataSetCP.cursor(), QLatin1String(kCamposItem[i]), variante(*valores[i]));
+    CalcularTotalizacao();
+}
+
+void ListaReceita::excluirAtual() {
+    ClientDataSetCP.excluir(ClientDataSetCP.cursor());
+    CalcularTotalizacao();
+}
+
+void ListaReceita::esvaziar() {
+    ClientDataSetCP.esvaziar();
+    CalcularTotalizacao();
+}
+
+void ListaReceita::ordenarPor(const QString& campo) { ClientDataSetCP.definirOrdem(campo); }
+
+ListaReceita::Totais ListaReceita::totais() const {
+    auto total = [&](const char* campo) { return ClientDataSetCPT.valor(0, QLatin1String(campo)).toDouble(); };
+    return {total("SUBTOTAL"), total("DESCONTO"), total("TOTAL")};
+}
+
+void ListaReceita::gravarDescontoFinal(double desconto) {
+    ClientDataSetCPT.alterar(0, QStringLiteral("DESCONTO"), arredondarCentavos(desconto));
+    CalcularTotalizacao();
+}
+
+bool ListaReceita::calculoFinito(ItemReceita item, double descontoFinal) const {
+    ::CalcularItem(item);
+    double soma = item.TOTAL.value_or(0);
+    for (int i = 0; i < ClientDataSetCP.linhas(); ++i)
+        if (i != ClientDataSetCP.cursor()) soma += ClientDataSetCP.valor(i, QStringLiteral("TOTAL")).toDouble();
+    for (const Valor* v : valoresItem(item))
+        if (v->has_value() && !std::isfinite(**v)) return false;
+    return std::isfinite(soma) && std::isfinite(totalFinal(soma, descontoFinal));
+}
+
+void ListaReceita::CalcularTotalizacao() {
+    if (ClientDataSetCPT.linhas() == 0) ClientDataSetCPT.acrescentar({0.0, 0.0, 0.0});
+    auto definir = [&](const char* campo, double v) { ClientDataSetCPT.alterar(0, QLatin1String(campo), v); };
+    if (ClientDataSetCP.linhas() == 0) {
+        definir("SUBTOTAL", 0);
+        definir("DESCONTO", 0);
+        definir("TOTAL", 0);
+    } else {
+        // The shown row totals, added in cents.
+        double soma = 0;
+        for (int i = 0; i < ClientDataSetCP.linhas(); ++i)
+            soma = arredondarCentavos(soma + ClientDataSetCP.valor(i, QStringLiteral("TOTAL")).toDouble());
+        definir("SUBTOTAL", soma);
+        definir("TOTAL", totalFinal(soma, ClientDataSetCPT.valor(0, QStringLiteral("DESCONTO")).toDouble()));
+    }
+}
