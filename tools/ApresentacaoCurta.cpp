@@ -7,6 +7,14 @@
 
 namespace {
 
+// `marca` followed by `texto`, built by appending: g++ 12 at -O2 misreads the insert that
+// "X" + std::string compiles to as an overlapping copy.
+std::string marcado(char marca, std::string_view texto) {
+    std::string r(1, marca);
+    r += texto;
+    return r;
+}
+
 using Palavras = std::vector<std::string>;
 
 bool digito(char c) { return c >= '0' && c <= '9'; }
@@ -69,7 +77,7 @@ Palavras separar(std::string_view t) {
 Palavras unidas(std::string_view apresentacao) {
     std::string t(apresentacao);
     for (const char* barra : {" / ", " /", "/ "})
-        for (size_t p; (p = t.find(barra)) != std::string::npos;) t.replace(p, std::string_view(barra).size(), "/");
+        for (size_t p; (p = t.find(barra)) != std::string::npos;) t.replace(p, std::string_view(barra).size(), 1, '/');
     Palavras comUnidade;
     for (std::string& w : separar(t)) {
         if (!comUnidade.empty() && unidade(w) && numero(comUnidade.back())) comUnidade.back() += w;
@@ -129,9 +137,9 @@ Partes partes(std::string_view apresentacao) {
     }
     const bool unidades = !conteudo.empty() && numero(conteudo.substr(1)) && conteudo.find_first_of(",.") == std::string::npos;
     if (conteudo.empty())
-        r.pacote = recipientes > 0 ? "X" + std::to_string(recipientes) : "";
+        r.pacote = recipientes > 0 ? marcado('X', std::to_string(recipientes)) : "";
     else if (recipientes > 1 && unidades && conteudo.size() < 10)
-        r.pacote = "X" + std::to_string(recipientes * std::stol(conteudo.substr(1)));
+        r.pacote = marcado('X', std::to_string(recipientes * std::stol(conteudo.substr(1))));
     else if (recipientes > 1)
         r.pacote = std::to_string(recipientes) + conteudo;
     else
@@ -147,7 +155,8 @@ std::string doseCompacta(const Palavras& doses) {
     std::string r;
     for (const std::string& d : doses) {
         if (d.substr(fimDoNumero(d)) != unidadeComum) return {};
-        r += (r.empty() ? "" : "+") + d.substr(0, fimDoNumero(d));
+        if (!r.empty()) r += '+';
+        r += d.substr(0, fimDoNumero(d));
     }
     return r + unidadeComum;
 }
@@ -273,7 +282,7 @@ ApresentacoesCurtas abreviarApresentacoes(const std::vector<ItemLista>& itens, s
                 for (size_t i : membros) {
                     const size_t ordem = size_t(std::find(textos.begin(), textos.end(), listadas[i]) - textos.begin()) + 1;
                     const std::string distincao =
-                        porNumero ? "#" + std::to_string(ordem) : palavrasProprias(listadas[i], textos);
+                        porNumero ? marcado('#', std::to_string(ordem)) : palavrasProprias(listadas[i], textos);
                     if (distincao.empty()) continue;
                     r.textos[i] = apresentacaoCurta(itens[i].apresentacao, largura, distincao);
                     distinguida[i] = true;
