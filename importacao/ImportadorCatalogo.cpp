@@ -1,4 +1,4 @@
-#include "tools/ImportadorCatalogo.h"
+#include "importacao/ImportadorCatalogo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +11,11 @@
 
 #include "data/Crypt.h"
 #include "data/OpcoesIcms.h"
-#include "tools/ApresentacaoCurta.h"
-#include "tools/CatalogoAnterior.h"
-#include "tools/ListaPrecos.h"
-#include "tools/PastaProvisoria.h"
-#include "tools/TabelasCatalogo.h"
+#include "importacao/ApresentacaoCurta.h"
+#include "importacao/CatalogoAnterior.h"
+#include "importacao/ListaPrecos.h"
+#include "importacao/PastaProvisoria.h"
+#include "importacao/TabelasCatalogo.h"
 #include "xbase/file_path.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "tools/ApresentacaoCurta.h"
+#include "importacao/ApresentacaoCurta.h"
 
 #include <algorithm>
 #include <map>
