@@ -15,6 +15,13 @@ bool numero(std::string_view t) {
     return !t.empty() && digito(t[0]) && std::all_of(t.begin(), t.end(), [](char c) { return digito(c) || c == ',' || c == '.'; });
 }
 
+// "X30", "#2": a mark before a number. Appended, not a literal added to a temporary string, on
+// which g++ 12 at -O2 warns of overlapping copies that cannot happen.
+std::string marcado(char marca, long n) {
+    std::string r(1, marca);
+    return r += std::to_string(n);
+}
+
 size_t fimDoNumero(std::string_view t) {
     size_t i = 0;
     while (i < t.size() && (digito(t[i]) || t[i] == ',' || t[i] == '.')) ++i;
@@ -69,7 +76,7 @@ Palavras separar(std::string_view t) {
 Palavras unidas(std::string_view apresentacao) {
     std::string t(apresentacao);
     for (const char* barra : {" / ", " /", "/ "})
-        for (size_t p; (p = t.find(barra)) != std::string::npos;) t.replace(p, std::string_view(barra).size(), "/");
+        for (size_t p; (p = t.find(barra)) != std::string::npos;) t.replace(p, std::string_view(barra).size(), 1, '/');
     Palavras comUnidade;
     for (std::string& w : separar(t)) {
         if (!comUnidade.empty() && unidade(w) && numero(comUnidade.back())) comUnidade.back() += w;
@@ -129,9 +136,9 @@ Partes partes(std::string_view apresentacao) {
     }
     const bool unidades = !conteudo.empty() && numero(conteudo.substr(1)) && conteudo.find_first_of(",.") == std::string::npos;
     if (conteudo.empty())
-        r.pacote = recipientes > 0 ? "X" + std::to_string(recipientes) : "";
+        r.pacote = recipientes > 0 ? marcado('X', recipientes) : "";
     else if (recipientes > 1 && unidades && conteudo.size() < 10)
-        r.pacote = "X" + std::to_string(recipientes * std::stol(conteudo.substr(1)));
+        r.pacote = marcado('X', recipientes * std::stol(conteudo.substr(1)));
     else if (recipientes > 1)
         r.pacote = std::to_string(recipientes) + conteudo;
     else
@@ -147,7 +154,8 @@ std::string doseCompacta(const Palavras& doses) {
     std::string r;
     for (const std::string& d : doses) {
         if (d.substr(fimDoNumero(d)) != unidadeComum) return {};
-        r += (r.empty() ? "" : "+") + d.substr(0, fimDoNumero(d));
+        if (!r.empty()) r += '+';
+        r.append(d, 0, fimDoNumero(d));
     }
     return r + unidadeComum;
 }
@@ -273,7 +281,7 @@ ApresentacoesCurtas abreviarApresentacoes(const std::vector<ItemLista>& itens, s
                 for (size_t i : membros) {
                     const size_t ordem = size_t(std::find(textos.begin(), textos.end(), listadas[i]) - textos.begin()) + 1;
                     const std::string distincao =
-                        porNumero ? "#" + std::to_string(ordem) : palavrasProprias(listadas[i], textos);
+                        porNumero ? marcado('#', long(ordem)) : palavrasProprias(listadas[i], textos);
                     if (distincao.empty()) continue;
                     r.textos[i] = apresentacaoCurta(itens[i].apresentacao, largura, distincao);
                     distinguida[i] = true;
