@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/ArquivoDoPrograma.h"
 #include "app/CliqueFigura.h"
 #include "app/Enderecos.h"
 #include "data/Aguarde.h"
@@ -20,7 +21,6 @@
 #include "ui/Estilo.h"
 #include "ui/Paleta.h"
 #include "xbase/dbf.h"
-#include "xbase/file_path.h"
 
 // One row of the banner sequence: the banner on screen, its values, and the file of the next tick.
 struct LinhaSequencia {
@@ -117,8 +117,7 @@ void PainelPublicidade::TimerPublicidadeTimer() {
     QCoreApplication::processEvents();
     if (!eu) return;
 
-    const QString arquivo = QString::fromStdString(
-        xbase::resolvePath(fontes_.pastaPrograma().toStdString(), arquivoAnuncio(fPublicidade).toStdString()));
+    const QString arquivo = arquivoDoPrograma(fontes_.pastaPrograma(), arquivoAnuncio(fPublicidade));
     if (QFileInfo::exists(arquivo)) {
         // An unreadable file leaves the picture empty; the sequence goes on.
         ImagePublicidade->setPixmap(QPixmap(arquivo));

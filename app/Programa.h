@@ -22,6 +22,8 @@ public:
     AmbientePrograma& operator=(const AmbientePrograma&) = delete;
 
     MensagensJanelas& servico() { return servico_; }
+    // The wait window's picture is read from `pasta` (the catalogue folder) from now on.
+    void definirPastaCatalogo(const QString& pasta) { aguarde_.definirPasta(pasta); }
 
 private:
     QTranslator traducao_;

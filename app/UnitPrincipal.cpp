@@ -25,6 +25,7 @@
 #include "export/PaginaExportacao.h"
 #include "calculator/UnitCalcVeltranos.h"
 #include "report/PaginaImpressao.h"
+#include "app/ArquivoDoPrograma.h"
 #include "app/CliqueFigura.h"
 #include "app/EnterPressionaBotao.h"
 #include "app/FaixaSiteImpressao.h"
@@ -34,7 +35,6 @@
 #include "imagens/FigurasPrograma.h"
 #include "ui/Estilo.h"
 #include "ui/Paleta.h"
-#include "xbase/file_path.h"
 
 TFormPrincipal* FormPrincipal = nullptr;
 
@@ -293,7 +293,7 @@ void TFormPrincipal::IniciarPublicidade() { PanelPublicidade->IniciarPublicidade
 void TFormPrincipal::ImageManualCalculadoraClick() {
     MostrarAguarde(QStringLiteral("Abrindo manual... Aguarde..."));
     FechamentoAguarde fechamento;
-    abrirAvisando(QString::fromStdString(xbase::resolvePath(pastaPrograma().toStdString(), kArquivoManualCalculadora)));
+    abrirAvisando(arquivoDoPrograma(pastaPrograma(), QString::fromLatin1(kArquivoManualCalculadora)));
 }
 
 void TFormPrincipal::AdicionarCalculaReceita() {

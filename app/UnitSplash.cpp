@@ -13,14 +13,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/ArquivoDoPrograma.h"
 #include "app/Enderecos.h"
 #include "app/UnitPrincipal.h"
 #include "lista/ListaProdutos.h"
 #include "data/ServicoMensagens.h"
+#include "imagens/ArquivosInstalacao.h"
 #include "ui/Estilo.h"
 #include "ui/Paleta.h"
 #include "xbase/dbf.h"
-#include "xbase/file_path.h"
 
 namespace {
 
@@ -100,8 +101,7 @@ void TFormSplash::FormShow() {
 void TFormSplash::CarregarImagem() {
     ++ocupada_;
     QPixmap figura;
-    const std::string arquivo = xbase::resolvePath(pastaPrograma_.toStdString(), "spl01.bmp");
-    if (figura.load(QString::fromStdString(arquivo))) Image1->setPixmap(figura);
+    if (figura.load(arquivoDoPrograma(pastaPrograma_, QString::fromLatin1(kArquivoAbertura)))) Image1->setPixmap(figura);
     QPointer<QWidget> eu(this);
     if (processarPendentes(eu)) {
         repaint();

@@ -53,6 +53,8 @@ public:
     void completar() override;
 
     TFormSplash* janela() const { return janela_.get(); }
+    // The folder the picture is read from by the windows shown from now on.
+    void definirPasta(const QString& pastaPrograma) { pastaPrograma_ = pastaPrograma; }
 
 private:
     void exibir();

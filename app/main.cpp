@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QLocale>
 
+#include "app/InicioPrograma.h"
+#include "app/PastaCatalogo.h"
 #include "app/Programa.h"
 #include "xbase/huge_pages.h"
 #include "xbase/mapping_guard.h"
@@ -11,11 +13,17 @@ int main(int argc, char* argv[]) {
     // Before any table is mapped: a catalogue copied over ours while we run is then a message.
     xbase::installMappingFaultHandler();
     QApplication aplicacao(argc, argv);
-    // No title of our own: where the window system wants one, Qt shows the executable's name.
+    definirNomesAplicacao();
+    // No title of our own: where the window system wants one, Qt shows the application's name.
     QGuiApplication::setApplicationDisplayName(QString());
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     AmbientePrograma ambiente;
+    const std::optional<OpcoesPrograma> opcoes = lerOpcoesPrograma(QCoreApplication::arguments());
+    if (!opcoes) return 2;
+    const QString pasta = catalogoParaAbrir(*opcoes, QCoreApplication::applicationDirPath());
+    if (pasta.isEmpty()) return 0;
+    ambiente.definirPastaCatalogo(pasta);
     Programa programa;
-    if (!IniciarPrograma(programa, QCoreApplication::applicationDirPath())) return 0;
+    if (!IniciarPrograma(programa, pasta)) return 0;
     return ambiente.servico().executarLacoPrincipal();
 }

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/ImportadorCatalogo.h"
-#include "tools/LeitorCsv.h"
-#include "tools/PlanilhaXlsx.h"
+#include "importacao/ImportadorCatalogo.h"
+#include "importacao/LeitorCsv.h"
+#include "importacao/PlanilhaXlsx.h"
 #include "xbase/huge_pages.h"
 #include "xbase/mapping_guard.h"
 

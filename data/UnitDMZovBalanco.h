@@ -21,7 +21,7 @@ struct ValoresEdicao {
 // index set, and runs the start-up that opens them. One instance per program.
 class TDataModuleZovBalanco {
 public:
-    // `pastaDados` holds the catalogue (the program passes its own folder).
+    // `pastaDados` holds the catalogue (the folder the program chose at its start).
     explicit TDataModuleZovBalanco(const QString& pastaDados);
     ~TDataModuleZovBalanco();
     TDataModuleZovBalanco(const TDataModuleZovBalanco&) = delete;

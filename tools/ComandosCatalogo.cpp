@@ -8,8 +8,8 @@
 #include "data/Aguarde.h"
 #include "data/Texto1252.h"
 #include "data/UnitDMZovBalanco.h"
+#include "importacao/ImportadorCatalogo.h"
 #include "tools/Argumentos.h"
-#include "tools/ImportadorCatalogo.h"
 #include "tools/VerificadorCatalogo.h"
 
 namespace {

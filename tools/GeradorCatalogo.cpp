@@ -14,8 +14,8 @@
 #include "data/OpcoesIcms.h"
 #include "data/Texto1252.h"
 #include "imagens/ArquivosInstalacao.h"
+#include "importacao/TabelasCatalogo.h"
 #include "tools/DadosDemo.h"
-#include "tools/TabelasCatalogo.h"
 #include "xbase/dbf.h"
 #include "xbase/field.h"
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/TabelasCatalogo.h"
+#include "importacao/TabelasCatalogo.h"
 
 // Writes a complete demo catalogue into a folder: products, ingredients, laboratories, the
 // edition record, the configuration table, the calculator's two templates, and the pictures and

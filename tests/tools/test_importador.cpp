@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -21,11 +20,12 @@
 
 #include "data/Crypt.h"
 #include "data/Texto1252.h"
+#include "importacao/ApresentacaoCurta.h"
+#include "importacao/LeitorCsv.h"
+#include "importacao/TabelasCatalogo.h"
+#include "tests/support/RetratoPasta.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/ExecucaoFerramenta.h"
-#include "tools/ApresentacaoCurta.h"
-#include "tools/LeitorCsv.h"
-#include "tools/TabelasCatalogo.h"
 #include "xbase/dbf.h"
 #include "xbase/file_path.h"
 #include "xbase/table.h"
@@ -38,11 +38,6 @@ const std::string kAmostra = std::string(EZOV_DADOS_TESTE) + "/lista-precos-amos
 
 // The rates as the list names its columns, in the catalogue's option order.
 const char* const kAliquotasLista[12] = {"12", "17", "17,5", "18", "19", "19,5", "20", "20,5", "21", "22", "22,5", "23"};
-
-std::string conteudo(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void gravarArquivo(const fs::path& p, const std::string& texto) {
     std::ofstream(p, std::ios::binary) << texto;
@@ -151,14 +146,6 @@ const Registro& porCampo(const std::vector<Registro>& rs, const std::string& cam
 }
 
 const Registro& porEan(const std::vector<Registro>& rs, const std::string& ean) { return porCampo(rs, "CODBAR", ean); }
-
-// Every file of a folder with its bytes.
-std::map<std::string, std::string> retrato(const fs::path& pasta) {
-    std::map<std::string, std::string> r;
-    for (const auto& e : fs::directory_iterator(pasta))
-        r[e.path().filename().string()] = e.is_regular_file() ? conteudo(e.path()) : "<pasta>";
-    return r;
-}
 
 Execucao importar(const TempDir& dir, const fs::path& lista, const fs::path& pasta, const std::string& mais = {},
                   const std::string& antes = {}) {
@@ -515,7 +502,7 @@ TEST(ImportarLista, MesSeguinteSobreOCatalogo) {
         config.setFieldNumber("ICMSGENER", 3);
         config.post();
     }
-    const std::string configuracao = conteudo(pasta / "CONFIG.DBF");
+    const std::string configuracao = conteudoArquivo(pasta / "CONFIG.DBF");
     const std::vector<Registro> julho = produtos(pasta);
 
     Planilha agosto = Planilha::amostra();
@@ -535,7 +522,7 @@ TEST(ImportarLista, MesSeguinteSobreOCatalogo) {
     ASSERT_EQ(r.status, 0) << r.erros;
     EXPECT_TRUE(contem(r.saida, "edição 339 - AGOSTO/2026, sobre a edição 338")) << r.saida;
     EXPECT_TRUE(contem(r.saida, "produtos gravados: 101 (novos 1, alterados 3, sem alteração 96, retirados 1)")) << r.saida;
-    EXPECT_EQ(conteudo(pasta / "CONFIG.DBF"), configuracao);
+    EXPECT_EQ(conteudoArquivo(pasta / "CONFIG.DBF"), configuracao);
 
     std::vector<Registro> ps = produtos(pasta);
     ASSERT_EQ(ps.size(), 101u);
@@ -622,7 +609,7 @@ TEST(ImportarLista, CodigosRepetidosGuardamSeusProdutos) {
 // whose last row is cut, or whose quotes run to its end, is a partial download: refused whole.
 TEST(ImportarLista, LinhasIlegiveisSaoListadas) {
     TempDir dir;
-    const std::string texto = conteudo(kAmostra);
+    const std::string texto = conteudoArquivo(kAmostra);
     std::vector<size_t> inicios = {0};  // where each line starts
     for (size_t i = 0; i < texto.size(); ++i)
         if (texto[i] == '\n') inicios.push_back(i + 1);
@@ -673,7 +660,7 @@ TEST(ImportarLista, FalhaDeixaOCatalogoIntacto) {
     TempDir dir;
     const fs::path pasta = dir.path() / "cat";
     ASSERT_EQ(importar(dir, kAmostra, pasta, "--edicao 338").status, 0);
-    const auto antes = retrato(pasta);
+    const auto antes = retratoPasta(pasta);
 
     Planilha agosto = Planilha::amostra();
     agosto.reajustar("7891106000956", 1.10);
@@ -722,7 +709,7 @@ TEST(ImportarLista, FalhaDeixaOCatalogoIntacto) {
         EXPECT_EQ(r.erros.rfind("ezovcatalogo: ", 0), 0u) << c.nome << r.erros;
         EXPECT_EQ(std::count(r.erros.begin(), r.erros.end(), '\n'), 1) << c.nome << r.erros;
         EXPECT_TRUE(contem(r.erros, c.erro)) << c.nome << r.erros;
-        EXPECT_TRUE(retrato(pasta) == antes) << c.nome;
+        EXPECT_TRUE(retratoPasta(pasta) == antes) << c.nome;
     }
 }
 
@@ -757,7 +744,7 @@ TEST(ImportarLista, RecusasSobreOCatalogo) {
     TempDir dir;
     const fs::path pasta = dir.path() / "cat";
     ASSERT_EQ(importar(dir, kAmostra, pasta, "--edicao 338").status, 0);
-    const auto antes = retrato(pasta);
+    const auto antes = retratoPasta(pasta);
 
     Planilha curta = Planilha::amostra();
     curta.linhas.resize(71);
@@ -767,17 +754,17 @@ TEST(ImportarLista, RecusasSobreOCatalogo) {
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(contem(r.erros, "a lista retiraria 30 dos 100 produtos do catálogo (mais de 2 %)")) << r.erros;
     EXPECT_TRUE(contem(r.erros, "--aceitar-retiradas")) << r.erros;
-    EXPECT_TRUE(retrato(pasta) == antes);
+    EXPECT_TRUE(retratoPasta(pasta) == antes);
 
     // CPT.DBF, fourth of the moves, is a folder that no file can replace.
     const fs::path cpt = xbase::resolvePath(pasta.string(), "CPT.DBF");
     fs::rename(cpt, dir.path() / "cpt");
     fs::create_directories(cpt / "ocupada");
-    const auto comPastaNoLugar = retrato(pasta);
+    const auto comPastaNoLugar = retratoPasta(pasta);
     r = importar(dir, dir.path() / "curta.csv", pasta, "--aceitar-retiradas");
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(contem(r.erros, "não foi possível substituir")) << r.erros;
-    EXPECT_TRUE(retrato(pasta) == comPastaNoLugar);
+    EXPECT_TRUE(retratoPasta(pasta) == comPastaNoLugar);
     fs::remove_all(cpt);
     fs::rename(dir.path() / "cpt", cpt);
 
@@ -790,13 +777,13 @@ TEST(ImportarLista, RecusasSobreOCatalogo) {
 // bytes that are no text refused with their line, workbooks that cannot be read in one line.
 TEST(ImportarLista, ArquivosLidosComJuizo) {
     TempDir dir;
-    const std::string utf8 = conteudo(kAmostra);
+    const std::string utf8 = conteudoArquivo(kAmostra);
     std::string umByteSolto = utf8;  // one Windows-1252 'É' in a UTF-8 list
     umByteSolto.replace(umByteSolto.find("ACHÉ"), std::string("ACHÉ").size(), "ACH\xC9");
     Planilha repetida = Planilha::amostra();
     repetida.linhas[0][repetida.coluna("PF 20 %")] = "PF 18 %";
     gravarXlsx(dir.path() / "boa.xlsx", comoPublicada());
-    const std::string xlsx = conteudo(dir.path() / "boa.xlsx");
+    const std::string xlsx = conteudoArquivo(dir.path() / "boa.xlsx");
 
     struct Caso {
         const char* nome;

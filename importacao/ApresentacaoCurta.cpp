@@ -1,4 +1,4 @@
-#include "tools/ApresentacaoCurta.h"
+#include "importacao/ApresentacaoCurta.h"
 
 #include <algorithm>
 #include <map>
@@ -7,20 +7,19 @@
 
 namespace {
 
-// `marca` followed by `texto`, built by appending: g++ 12 at -O2 misreads the insert that
-// "X" + std::string compiles to as an overlapping copy.
-std::string marcado(char marca, std::string_view texto) {
-    std::string r(1, marca);
-    r += texto;
-    return r;
-}
-
 using Palavras = std::vector<std::string>;
 
 bool digito(char c) { return c >= '0' && c <= '9'; }
 
 bool numero(std::string_view t) {
     return !t.empty() && digito(t[0]) && std::all_of(t.begin(), t.end(), [](char c) { return digito(c) || c == ',' || c == '.'; });
+}
+
+// "X30", "#2": a mark before a number. Appended, not a literal added to a temporary string, on
+// which g++ 12 at -O2 warns of overlapping copies that cannot happen.
+std::string marcado(char marca, long n) {
+    std::string r(1, marca);
+    return r += std::to_string(n);
 }
 
 size_t fimDoNumero(std::string_view t) {
@@ -137,9 +136,9 @@ Partes partes(std::string_view apresentacao) {
     }
     const bool unidades = !conteudo.empty() && numero(conteudo.substr(1)) && conteudo.find_first_of(",.") == std::string::npos;
     if (conteudo.empty())
-        r.pacote = recipientes > 0 ? marcado('X', std::to_string(recipientes)) : "";
+        r.pacote = recipientes > 0 ? marcado('X', recipientes) : "";
     else if (recipientes > 1 && unidades && conteudo.size() < 10)
-        r.pacote = marcado('X', std::to_string(recipientes * std::stol(conteudo.substr(1))));
+        r.pacote = marcado('X', recipientes * std::stol(conteudo.substr(1)));
     else if (recipientes > 1)
         r.pacote = std::to_string(recipientes) + conteudo;
     else
@@ -156,7 +155,7 @@ std::string doseCompacta(const Palavras& doses) {
     for (const std::string& d : doses) {
         if (d.substr(fimDoNumero(d)) != unidadeComum) return {};
         if (!r.empty()) r += '+';
-        r += d.substr(0, fimDoNumero(d));
+        r.append(d, 0, fimDoNumero(d));
     }
     return r + unidadeComum;
 }
@@ -282,7 +281,7 @@ ApresentacoesCurtas abreviarApresentacoes(const std::vector<ItemLista>& itens, s
                 for (size_t i : membros) {
                     const size_t ordem = size_t(std::find(textos.begin(), textos.end(), listadas[i]) - textos.begin()) + 1;
                     const std::string distincao =
-                        porNumero ? marcado('#', std::to_string(ordem)) : palavrasProprias(listadas[i], textos);
+                        porNumero ? marcado('#', long(ordem)) : palavrasProprias(listadas[i], textos);
                     if (distincao.empty()) continue;
                     r.textos[i] = apresentacaoCurta(itens[i].apresentacao, largura, distincao);
                     distinguida[i] = true;

@@ -1,4 +1,4 @@
-#include "tools/ImportadorCatalogo.h"
+#include "importacao/ImportadorCatalogo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +11,11 @@
 
 #include "data/Crypt.h"
 #include "data/OpcoesIcms.h"
-#include "tools/ApresentacaoCurta.h"
-#include "tools/CatalogoAnterior.h"
-#include "tools/ListaPrecos.h"
-#include "tools/PastaProvisoria.h"
-#include "tools/TabelasCatalogo.h"
+#include "importacao/ApresentacaoCurta.h"
+#include "importacao/CatalogoAnterior.h"
+#include "importacao/ListaPrecos.h"
+#include "importacao/PastaProvisoria.h"
+#include "importacao/TabelasCatalogo.h"
 #include "xbase/file_path.h"
 
 namespace fs = std::filesystem;
@@ -218,11 +218,7 @@ private:
             resumo_.retirados += !jaRetirado && !usados_[r];
         }
         if (op_.aceitarRetiradas || double(resumo_.retirados) <= kMaiorRetirada * double(listados)) return;
-        throw RetiradaExcessiva("a lista retiraria " + std::to_string(resumo_.retirados) + " dos " +
-                                std::to_string(listados) + " produtos do catálogo (mais de " +
-                                std::to_string(int(kMaiorRetirada * 100)) +
-                                " %): confira se baixou a lista inteira; para retirá-los assim mesmo, repita com "
-                                "--aceitar-retiradas");
+        throw RetiradaExcessiva(resumo_.retirados, listados);
     }
 
     // A laboratory's name is folded like the others unless that would make it read as another's.
@@ -407,6 +403,14 @@ private:
 };
 
 }  // namespace
+
+RetiradaExcessiva::RetiradaExcessiva(size_t retirados, size_t listados)
+    : std::runtime_error("a lista retiraria " + std::to_string(retirados) + " dos " + std::to_string(listados) +
+                         " produtos do catálogo (mais de " + std::to_string(int(kMaiorRetirada * 100)) +
+                         " %): confira se baixou a lista inteira; para retirá-los assim mesmo, repita com "
+                         "--aceitar-retiradas"),
+      retirados(retirados),
+      listados(listados) {}
 
 ResumoImportacao importarLista(const OpcoesImportacao& opcoes) {
     ResumoImportacao resumo;

@@ -1,4 +1,4 @@
-#include "tools/LeitorCsv.h"
+#include "importacao/LeitorCsv.h"
 
 #include <stdexcept>
 

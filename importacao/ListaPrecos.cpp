@@ -1,4 +1,4 @@
-#include "tools/ListaPrecos.h"
+#include "importacao/ListaPrecos.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -13,10 +13,10 @@
 #include <string_view>
 
 #include "data/Texto1252.h"
-#include "tools/CodificacaoLista.h"
-#include "tools/LeitorCsv.h"
-#include "tools/PlanilhaXlsx.h"
-#include "tools/TabelasCatalogo.h"
+#include "importacao/CodificacaoLista.h"
+#include "importacao/LeitorCsv.h"
+#include "importacao/PlanilhaXlsx.h"
+#include "importacao/TabelasCatalogo.h"
 
 namespace {
 

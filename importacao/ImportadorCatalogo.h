@@ -21,10 +21,12 @@ struct OpcoesImportacao {
 constexpr double kMaiorRetirada = 0.02;
 
 // The list would withdraw more than kMaiorRetirada of the products; what() says how many and
-// how to force it.
+// how to force it on the command line.
 class RetiradaExcessiva : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    RetiradaExcessiva(size_t retirados, size_t listados);
+    size_t retirados;  // listed products the list no longer names
+    size_t listados;   // the catalogue's listed products
 };
 
 struct ResumoImportacao {

@@ -1,4 +1,4 @@
-#include "tools/PastaProvisoria.h"
+#include "importacao/PastaProvisoria.h"
 
 #include <fcntl.h>
 #include <signal.h>

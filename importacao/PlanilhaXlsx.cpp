@@ -1,4 +1,4 @@
-#include "tools/PlanilhaXlsx.h"
+#include "importacao/PlanilhaXlsx.h"
 
 #include <zip.h>
 

@@ -1,4 +1,4 @@
-#include "tools/CodificacaoLista.h"
+#include "importacao/CodificacaoLista.h"
 
 #include <QString>
 #include <QStringDecoder>

@@ -1,4 +1,4 @@
-#include "tools/TabelasCatalogo.h"
+#include "importacao/TabelasCatalogo.h"
 
 #include <QString>
 #include <algorithm>

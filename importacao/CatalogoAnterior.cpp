@@ -1,4 +1,4 @@
-#include "tools/CatalogoAnterior.h"
+#include "importacao/CatalogoAnterior.h"
 
 #include <cstring>
 #include <stdexcept>

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/ListaPrecos.h"
+#include "importacao/ListaPrecos.h"
 
 // The list's presentations ("150 MG COM REV CT BL AL AL X 30") in the catalogue's narrow field,
 // written the way pharmacies abbreviate them ("150MG COM X30"). Texts in Windows-1252, upper case.

@@ -1,0 +1,44 @@
+#include "app/PastaCatalogo.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "data/ServicoMensagens.h"
+#include "xbase/file_path.h"
+
+void definirNomesAplicacao() {
+    // No organization: the data folder is then the application's name alone.
+    QCoreApplication::setOrganizationName(QString());
+    QCoreApplication::setApplicationName(QStringLiteral("ezovprecos"));
+}
+
+bool contemCatalogo(const QString& pasta) {
+    return QFileInfo(QString::fromStdString(xbase::resolvePath(pasta.toStdString(), "ZOVPRECO.DBF"))).isFile();
+}
+
+QString escolherPastaCatalogo(const QString& pastaIndicada, const QString& pastaPrograma) {
+    QString pasta = pastaIndicada;
+    if (pasta.isEmpty())
+        pasta = contemCatalogo(pastaPrograma) ? pastaPrograma
+                                              : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QDir::cleanPath(QFileInfo(pasta).absoluteFilePath());
+}
+
+bool pastaCatalogoGravavel(const QString& pasta) {
+    // access() also refuses a read-only mount and an immutable folder, to root as well.
+    if (QDir().mkpath(pasta) && QFileInfo(pasta).isDir() &&
+        ::access(QFile::encodeName(pasta).constData(), W_OK | X_OK) == 0)
+        return true;
+    mensagens().mensagem(
+        QStringLiteral("Não é possível gravar na pasta do catálogo de preços:\n%1\n\n"
+                       "O programa grava nela os índices do catálogo e a configuração do ICMS. Peça a quem "
+                       "administra este computador permissão de gravação nessa pasta, ou inicie o programa "
+                       "indicando uma pasta sua, por exemplo:\nezovprecos --pasta ~/precos")
+            .arg(QDir::toNativeSeparators(pasta)));
+    return false;
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <string>
+
+#include "app/JanelaImportacao.h"
+
+// The 100-row sample of the official list.
+inline const std::filesystem::path kAmostraLista = std::filesystem::path(EZOV_DADOS_TESTE) / "lista-precos-amostra.csv";
+
+// Imports the list typed in the window by Enter and waits for its end: meanwhile the bar runs and
+// neither the list, the import nor the close can be pressed.
+inline void importarNaJanela(JanelaImportacao& janela, const std::filesystem::path& lista) {
+    janela.EditLista->setFocus();
+    janela.EditLista->setText(QString::fromStdString(lista.string()));
+    QTest::keyClick(janela.EditLista, Qt::Key_Return);
+    ASSERT_TRUE(janela.importando());
+    EXPECT_TRUE(janela.BarraProgresso->isVisible());
+    for (QWidget* w : {static_cast<QWidget*>(janela.EditLista), static_cast<QWidget*>(janela.BotaoImportar),
+                       static_cast<QWidget*>(janela.BotaoFechar)})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    // Closing now does nothing: the import goes on to its end.
+    janela.reject();
+    EXPECT_TRUE(janela.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !janela.importando(); }, 120000));
+    EXPECT_FALSE(janela.BarraProgresso->isVisible());
+}
