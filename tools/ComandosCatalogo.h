@@ -9,7 +9,3 @@ int comandoVerificar(const Argumentos& args, std::ostream& saida);
 // "preparar --pasta DIR": runs the program's start-up without windows (index set included) and
 // prints the time of each step; 0 on success, 1 after printing the start-up's messages.
 int comandoPreparar(const Argumentos& args, std::ostream& saida);
-
-// "importar --lista FILE.csv --pasta DIR [--edicao E] [--mes TEXTO]": builds the catalogue, or
-// its next edition, from the government's price list and prints a summary; 0 when written.
-int comandoImportar(const Argumentos& args, std::ostream& saida);

@@ -15,7 +15,7 @@
 
 namespace {
 
-// Replaces this process with the drawing part of the tool, found beside this executable, given
+// Replaces this process with the heavier part of the tool, found beside this executable, given
 // the same arguments. Returns only by throwing, naming the file that could not be run.
 [[noreturn]] void passarAoDesenho(char** argv) {
     std::error_code erro;
@@ -34,12 +34,9 @@ int executar(int argc, char** argv) {
             std::cout);
     if (comando == "indexar")
         return comandoIndexar(Argumentos(argc, argv, 2, {"chave", "condicao", "arquivo"}, {}), std::cout);
-    if (comando == "importar")
-        return comandoImportar(Argumentos(argc, argv, 2, {"lista", "pasta", "edicao", "mes"},
-                                            {"aceitar-retiradas"}), std::cout);
     if (comando == "verificar") return comandoVerificar(Argumentos(argc, argv, 2, {"pasta"}, {}), std::cout);
     if (comando == "preparar") return comandoPreparar(Argumentos(argc, argv, 2, {"pasta"}, {}), std::cout);
-    if (comando == "gerar" || comando == "imprimir") {
+    if (comando == "gerar" || comando == "imprimir" || comando == "importar") {
         std::cout.flush();
         passarAoDesenho(argv);
     }
