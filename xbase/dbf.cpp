@@ -233,6 +233,14 @@ struct DbfFile::Impl {
         *records = Records{mapping.data() + layout.headerLen, layout.count, layout.recordLen};
     }
 
+    // load(), for a table open for writing under the write lock: another process's append half
+    // written would otherwise read as damage.
+    void loadSettled(const Layout* expected) {
+        if (mode != Mode::ReadWrite) return load(expected);
+        WriteLock lock(fd, path);
+        load(expected);
+    }
+
     void requireWritable() const {
         if (mode != Mode::ReadWrite) throw Error("Tabela aberta somente para leitura: " + path);
     }
@@ -273,7 +281,7 @@ DbfFile::DbfFile(const std::string& path, Mode mode) : impl_(new Impl) {
         struct stat st;
         if (::fstat(impl_->fd, &st) != 0) systemFailure("Não foi possível ler", path, errno);
         if (!S_ISREG(st.st_mode)) throw Error("Não é um arquivo de tabela: " + path);
-        impl_->load(nullptr);
+        impl_->loadSettled(nullptr);
     } catch (...) {
         delete impl_;
         throw;
@@ -347,8 +355,8 @@ void DbfFile::rewriteRecord(uint32_t recno, const uint8_t* bytes) {
         off_t at = off_t(d.layout.headerLen) + off_t(recno - 1) * d.layout.recordLen;
         if (!writeAllAt(d.fd, bytes, d.layout.recordLen, at)) systemFailure("Não foi possível gravar", d.path, errno);
         d.writeHeader(header, count);
+        d.load(&d.layout);
     }
-    d.load(&d.layout);
 }
 
 uint32_t DbfFile::appendRecord(const uint8_t* bytes) {
@@ -369,8 +377,8 @@ uint32_t DbfFile::appendRecord(const uint8_t* bytes) {
         if (::ftruncate(d.fd, at + off_t(out.size())) != 0) systemFailure("Não foi possível gravar", d.path, errno);
         recno = count + 1;
         d.writeHeader(header, recno);
+        d.load(&d.layout);
     }
-    d.load(&d.layout);
     return recno;
 }
 
@@ -394,11 +402,11 @@ void DbfFile::writeFirstRecord(const std::function<void(uint8_t*)>& change) {
         } else {
             d.writeHeader(header, count);
         }
+        d.load(&d.layout);
     }
-    d.load(&d.layout);
 }
 
-void DbfFile::refresh() { impl_->load(&impl_->layout); }
+void DbfFile::refresh() { impl_->loadSettled(&impl_->layout); }
 
 bool DbfFile::changedOnDisk() const {
     const Impl& d = *impl_;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/TempDir.h"
@@ -768,6 +770,50 @@ TEST(DbfWrites, ConcurrentAppendsFromManyProcessesLoseNothing) {
     EXPECT_EQ(b.size(), le16(b, 8) + size_t(kChildren * kEach) * reader.recordLength() + 1);
     EXPECT_EQ(b.back(), 0x1A);
     EXPECT_EQ(le32(b, 4), uint32_t(kChildren * kEach));
+}
+
+// Another program appending as the format's writers do: the lock byte held, the record written
+// in two pieces. A table opened for writing meanwhile waits for the append to end instead of
+// reading the half-written record as damage.
+TEST(DbfWrites, OpeningForWritingWaitsForAnAppendHalfWritten) {
+    TempDir dir;
+    const std::string path = dir.file("T.DBF");
+    writeSample(path, {});
+    const Bytes vazio = readFile(path);
+    const uint16_t inicio = le16(vazio, 8), tamanho = le16(vazio, 10);
+
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock trava {};
+    trava.l_type = F_WRLCK;
+    trava.l_whence = SEEK_SET;
+    trava.l_start = 1000000000;  // the byte every writer of a table locks
+    trava.l_len = 1;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &trava), 0);
+    Bytes registro(tamanho, ' ');
+    registro.push_back(0x1A);
+    ASSERT_EQ(::pwrite(fd, registro.data(), tamanho / 2, inicio), tamanho / 2);
+
+    std::string erro;
+    uint32_t registros = 0;
+    std::thread abertura([&] {
+        try {
+            registros = DbfFile(path, DbfFile::Mode::ReadWrite).recordCount();
+        } catch (const std::exception& e) {
+            erro = e.what();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(::pwrite(fd, registro.data() + tamanho / 2, registro.size() - tamanho / 2, inicio + tamanho / 2),
+              ssize_t(registro.size() - tamanho / 2));
+    const uint8_t um[4] = {1, 0, 0, 0};
+    ASSERT_EQ(::pwrite(fd, um, 4, 4), 4);
+    trava.l_type = F_UNLCK;
+    ::fcntl(fd, F_OFD_SETLK, &trava);
+    abertura.join();
+    ::close(fd);
+    EXPECT_EQ(erro, "");
+    EXPECT_EQ(registros, 1u);
 }
 
 // ---------------------------------------------------------------------------------------------
