@@ -147,7 +147,7 @@ JanelaImportacao::JanelaImportacao(const QString& pastaCatalogo, QWidget* parent
     coluna->addLayout(botoes);
 
     connect(EditLista, &QLineEdit::textChanged, this,
-            [this](const QString& texto) { BotaoImportar->setEnabled(!texto.trimmed().isEmpty() && !importando()); });
+            [this] { BotaoImportar->setEnabled(podeImportar()); });
     connect(BotaoEscolher, &QPushButton::clicked, this, &JanelaImportacao::escolherLista);
     connect(BotaoImportar, &QPushButton::clicked, this, &JanelaImportacao::importar);
     connect(BotaoAbrirPrograma, &QPushButton::clicked, this, &QDialog::accept);
@@ -160,6 +160,11 @@ JanelaImportacao::~JanelaImportacao() {
 }
 
 bool JanelaImportacao::importando() const { return execucao_ != nullptr; }
+
+bool JanelaImportacao::podeImportar() const {
+    const QString lista = EditLista->text().trimmed();
+    return !importando() && !lista.isEmpty() && lista != listaImportada_;
+}
 
 void JanelaImportacao::reject() {
     if (!importando()) QDialog::reject();
@@ -187,7 +192,7 @@ void JanelaImportacao::escolherLista() {
 }
 
 void JanelaImportacao::importar() {
-    if (importando() || EditLista->text().trimmed().isEmpty()) return;
+    if (!podeImportar()) return;
     execucao_ = std::make_unique<Execucao>();
     execucao_->opcoes.lista = QFile::encodeName(QDir::fromNativeSeparators(EditLista->text().trimmed())).toStdString();
     execucao_->opcoes.pasta = QFile::encodeName(pasta_).toStdString();
@@ -203,6 +208,7 @@ void JanelaImportacao::importar() {
 void JanelaImportacao::concluir() {
     execucao_->linha->wait();
     const std::unique_ptr<Execucao> execucao = std::move(execucao_);
+    if (execucao->resumo) listaImportada_ = EditLista->text().trimmed();
     emAndamento(false);
     if (execucao->resumo) {
         importou_ = true;
@@ -225,5 +231,5 @@ void JanelaImportacao::emAndamento(bool andamento) {
     for (QWidget* w : std::initializer_list<QWidget*>{EditLista, BotaoEscolher, CaixaAceitarRetiradas, BotaoImportar,
                                                      BotaoAbrirPrograma, BotaoFechar})
         w->setEnabled(!andamento);
-    if (!andamento) BotaoImportar->setEnabled(!EditLista->text().trimmed().isEmpty());
+    if (!andamento) BotaoImportar->setEnabled(podeImportar());
 }

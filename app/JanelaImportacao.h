@@ -53,8 +53,12 @@ private:
     void importar();
     void concluir();
     void emAndamento(bool andamento);
+    // A list is named, no import runs, and it is not the list just imported: importing that one
+    // again would make an edition that changes nothing.
+    bool podeImportar() const;
 
     QString pasta_;
     std::unique_ptr<Execucao> execucao_;
     bool importou_ = false;
+    QString listaImportada_;
 };

@@ -56,6 +56,8 @@ TEST(JanelaImportacao, ListaEscolhidaImportadaAteOResumo) {
                                EXPECT_TRUE(resumo.contains(linha)) << linha << "\n" << resumo.toStdString();
                            EXPECT_TRUE(resumo.endsWith("\nLinhas recusadas: 0")) << resumo.toStdString();
                            EXPECT_TRUE(janela.importou());
+                           // The same list again would be an edition with nothing new; another one may follow.
+                           EXPECT_FALSE(janela.BotaoImportar->isEnabled());
                            EXPECT_EQ(QApplication::focusWidget(), janela.BotaoAbrirPrograma);
                            QTest::keyClick(janela.BotaoAbrirPrograma, Qt::Key_Return);
                        },
