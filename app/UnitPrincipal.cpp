@@ -209,23 +209,23 @@ void TFormPrincipal::montarPaginaVisualizacao() {
     PanelDrogaria->setFont(negrito);
 
     AreaPesquisa = area(QStringLiteral("AreaPesquisa"), 96, TabSheetVisualizacao);
-    DBGridProdutos = new GradeProdutos([this] { return tabelaProdutos(); }, TabSheetVisualizacao);
+    DBGridProdutos = new GradeProdutos([this] { return ListaProdutosAtual->tabela(); }, TabSheetVisualizacao);
     DBGridProdutos->setAccessibleName(QStringLiteral("Lista de produtos"));
     DBGridProdutos->seguir(*ListaProdutosAtual);
+    const PaginaProdutos pagina{TabSheetVisualizacao, [this] { return PageControlPrincipal->currentIndex() == 0; }};
     // The attendant looks at the list after a search; after a rebuild, only where it is shown.
     connect(ListaProdutosAtual.get(), &ListaProdutos::pesquisaConcluida, DBGridProdutos,
             [this] { DBGridProdutos->setFocus(); });
-    connect(ListaProdutosAtual.get(), &ListaProdutos::listaRefeita, DBGridProdutos, [this] {
-        if (PageControlPrincipal->currentIndex() == 0) DBGridProdutos->setFocus();
+    connect(ListaProdutosAtual.get(), &ListaProdutos::listaRefeita, DBGridProdutos, [this, pagina] {
+        if (pagina.visivel()) DBGridProdutos->setFocus();
     });
-    const PaginaProdutos pagina{TabSheetVisualizacao, [this] { return PageControlPrincipal->currentIndex() == 0; }};
     Pesquisa = new PesquisaProdutos(*ListaProdutosAtual, pagina, AreaPesquisa);
     acoesTeclas.f6 = [this] { Pesquisa->AcaoF6(); };
     acoesTeclas.f7 = [this] { Pesquisa->AcaoF7(); };
     acoesTeclas.f8 = [this] { Pesquisa->AcaoF8(); };
     AreaDetalhe = area(QStringLiteral("AreaDetalhe"), 232, TabSheetVisualizacao);
     FrameDetalheProduto = instalarDetalheProduto(
-        AreaDetalhe, {[this] { return tabelaProdutos(); },
+        AreaDetalhe, {[this] { return ListaProdutosAtual->tabela(); },
                       [this] {
                           const TDataModuleZovBalanco* dm = dados();
                           return dm ? dm->edicao() : ValoresEdicao{};
@@ -279,11 +279,6 @@ QString TFormPrincipal::pastaPrograma() const {
     return dm ? dm->pastaDados() : QCoreApplication::applicationDirPath();
 }
 
-xbase::Table* TFormPrincipal::tabelaProdutos() const {
-    const TDataModuleZovBalanco* dm = dados();
-    return dm ? dm->ApolloTableZovBal.get() : nullptr;
-}
-
 void TFormPrincipal::AtualizarDadosProduto() { FrameDetalheProduto->AtualizarDadosProduto(); }
 
 void TFormPrincipal::AtualizarPaginaImpressao() { PaginaImpressaoLista->AtualizarPaginaImpressao(); }
@@ -297,7 +292,7 @@ void TFormPrincipal::ImageManualCalculadoraClick() {
 }
 
 void TFormPrincipal::AdicionarCalculaReceita() {
-    const xbase::Table* produtos = tabelaProdutos();
+    const xbase::Table* produtos = ListaProdutosAtual->tabela();
     if (!produtos || produtos->recNo() == 0 || produtos->viewSize() == 0) {
         mensagens().mensagem(QStringLiteral("Não há nenhum Medicamento selecionado!\n\rSelecione primeiro antes de "
                                             "adicionar ao Calcula Receita VELTRANOS!"));

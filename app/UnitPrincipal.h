@@ -132,7 +132,6 @@ private:
     TDataModuleZovBalanco* dados() const { return dados_(); }
     // The program's folder: the data folder once the data module exists.
     QString pastaPrograma() const;
-    xbase::Table* tabelaProdutos() const;
 
     AcessoDados dados_;
     bool iniciada_ = false;
