@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "importacao/AcompanhamentoImportacao.h"
+
 // Builds a catalogue from the government's monthly price list: a new catalogue in an empty
 // folder, or the next edition of the catalogue already in the folder.
 struct OpcoesImportacao {
@@ -16,6 +18,10 @@ struct OpcoesImportacao {
     // A list that would withdraw more than kMaiorRetirada of the catalogue's listed products is
     // refused unless this is set: a cut download must not empty the attendant's shelves.
     bool aceitarRetiradas = false;
+    // A list published before the catalogue's month, or the very list the catalogue came from,
+    // is refused unless this is set: the Downloads folder holds last month's list too.
+    bool aceitarAnterior = false;
+    AcompanhamentoImportacao acompanhamento{};
 };
 
 constexpr double kMaiorRetirada = 0.02;
