@@ -35,6 +35,13 @@ public:
     size_t listados;   // the catalogue's listed products
 };
 
+// The list was published before the catalogue's month, or is the list the catalogue was last
+// imported from; what() says which and how to force it on the command line.
+class ListaAnterior : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 struct ResumoImportacao {
     std::string formato;  // the list's: "pasta de trabalho .xlsx", "UTF-8" or "Windows-1252"
     int edicao = 0;
