@@ -1,6 +1,7 @@
 // Times one keystroke in the description box on a full catalogue: the upper-casing, the keyed
 // seek on order 22 and the grid's answer to the cursor move (selection and scroll), then the same
-// with the grid's rows painted at once (offscreen). Prints the median and the 90th percentile.
+// with the grid's rows painted at once (offscreen). Prints the median and the 90th and
+// 99th percentiles.
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -45,8 +46,8 @@ struct Medidas {
 
 void relatar(const char* passo, Medidas& m, const char* meta) {
     const double mediana = m.percentil(0.5);
-    std::printf("%-50s mediana %7.3f ms   p90 %7.3f ms   (%zu teclas; meta %s)\n", passo, mediana, m.percentil(0.9),
-                m.ms.size(), meta);
+    std::printf("%-50s mediana %7.3f ms   p90 %7.3f ms   p99 %7.3f ms   (%zu teclas; meta %s)\n", passo, mediana,
+                m.percentil(0.9), m.percentil(0.99), m.ms.size(), meta);
 }
 
 }  // namespace

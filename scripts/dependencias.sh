@@ -9,7 +9,7 @@ pacotes=(
   fonts-liberation xvfb xauth poppler-utils
   python3-dbfread libdbd-xbase-perl
   clang-14 libclang-rt-14-dev
-  dpkg-dev file librsvg2-bin desktop-file-utils appstream man-db
+  dpkg-dev file librsvg2-bin desktop-file-utils appstream man-db lintian
 )
 
 faltando=()

@@ -3,7 +3,8 @@
 #   test_pacote.sh instalacao BUILD VERSION   installs into a temporary DESTDIR: the layout, the
 #                                             menu entries, the AppStream record, the manual pages,
 #                                             the installed tool drawing through its helper
-#   test_pacote.sh deb BUILD VERSION          builds the package with cpack: its fields and contents
+#   test_pacote.sh deb BUILD VERSION          builds the package with cpack: its fields and contents,
+#                                             and lintian finds no error or warning
 set -euo pipefail
 modo=$1 build=$2 versao=$3
 tmp=$(mktemp -d)
@@ -19,6 +20,8 @@ bin/ezovcatalogo-desenho
 bin/ezovprecos
 share/applications/ezovprecos-importar.desktop
 share/applications/ezovprecos.desktop
+share/doc/ezovprecos/changelog.gz
+share/doc/ezovprecos/copyright
 share/ezovprecos/1.bmp
 share/ezovprecos/2.bmp
 share/ezovprecos/3.bmp
@@ -33,6 +36,7 @@ share/icons/hicolor/32x32/apps/ezovprecos.png
 share/icons/hicolor/48x48/apps/ezovprecos.png
 share/icons/hicolor/64x64/apps/ezovprecos.png
 share/icons/hicolor/scalable/apps/ezovprecos.svg
+share/man/man1/ezovcatalogo-desenho.1.gz
 share/man/man1/ezovcatalogo.1.gz
 share/man/man1/ezovprecos.1.gz
 share/metainfo/br.com.ezov.ezovprecos.metainfo.xml
@@ -60,7 +64,7 @@ instalacao() {
     { cat "$tmp/appstream"; falha "registro AppStream inválido"; }
 
   local pagina avisos
-  for pagina in ezovprecos ezovcatalogo; do
+  for pagina in ezovprecos ezovcatalogo ezovcatalogo-desenho; do
     avisos=$(man --warnings -E UTF-8 -l -Tutf8 -Z "$raiz/share/man/man1/$pagina.1.gz" 2>&1 >/dev/null)
     [ -z "$avisos" ] || falha "avisos do groff em $pagina.1: $avisos"
     zgrep -q "eZovPrecos $versao" "$raiz/share/man/man1/$pagina.1.gz" || falha "$pagina.1 sem a versão $versao"
@@ -100,6 +104,10 @@ deb() {
   confere_lista "$tmp/lista"
   awk '$2 != "root/root" { exit 1 }' "$tmp/conteudo" || falha "arquivo que não é de root no pacote"
   grep -E '^-rwxr-xr-x .* \./usr/bin/ezovcatalogo-desenho$' "$tmp/conteudo" >/dev/null || falha "modo dos executáveis"
+
+  # Debian's own checks: no error and no warning (its notes on hardening are left to the build).
+  lintian --allow-root --fail-on error,warning "$pacote" >"$tmp/lintian" 2>&1 ||
+    { cat "$tmp/lintian"; falha "lintian"; }
 }
 
 "$modo"
