@@ -5,6 +5,7 @@
 
 #include "data/FormatoNumero.h"
 #include "data/PrecosProduto.h"
+#include "data/SituacaoProduto.h"
 #include "data/Texto1252.h"
 #include "xbase/table.h"
 
@@ -78,9 +79,10 @@ bool ListaReceita::Adicionar(const xbase::Table& produtos, const PrecosEmbalagem
     definir("PRECOPMC", *item.PRECOUNIT);
     const auto valores = valoresItem(item);
     for (size_t i = 0; i < valores.size(); ++i) definir(kCamposItem[i], variante(*valores[i]));
-    definir("TIPO_MED", textoTipoMedicamento(produtos.fieldDouble("STREGESI")));
-    definir("LISTA_PNI", textoLista(produtos.fieldDouble("TIPO")));
-    definir("MON_LIB", textoRegime(produtos.fieldDouble("TABELA")));
+    const SituacaoProduto situacao = situacaoProduto(produtos);
+    definir("TIPO_MED", textoTipoMedicamento(situacao.tipo));
+    definir("LISTA_PNI", textoLista(situacao.lista));
+    definir("MON_LIB", textoRegime(situacao.regime));
     ClientDataSetCP.acrescentar(std::move(linha));
     CalcularTotalizacao();
     return true;

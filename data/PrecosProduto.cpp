@@ -1,8 +1,5 @@
 #include "data/PrecosProduto.h"
 
-#include <cmath>
-#include <initializer_list>
-
 #include "data/Crypt.h"
 #include "data/FormatoNumero.h"
 #include "data/Texto1252.h"
@@ -28,11 +25,6 @@ Preco lerPreco(const xbase::Table& t, const std::string& campo, int fracoes) {
     }
     if (fracoes > 0) p.textoFracao = textoNumero(p.valor / fracoes);
     return p;
-}
-
-QString porCodigo(double codigo, std::initializer_list<const char*> textos) {
-    if (codigo != std::floor(codigo) || codigo < 0 || codigo >= static_cast<double>(textos.size())) return {};
-    return QString::fromUtf8(*(textos.begin() + static_cast<size_t>(codigo)));
 }
 
 }  // namespace
@@ -61,12 +53,4 @@ PrecosProduto precosProduto(const xbase::Table& t, const ValoresEdicao& edicao, 
     p.fabricanteAnterior = lerPreco(t, campos.fabricanteAnterior, p.fracoes);
     p.consumidorAnterior = lerPreco(t, campos.consumidorAnterior, p.fracoes);
     return p;
-}
-
-QString textoRegime(double TABELA) { return porCodigo(TABELA, {"MONITORADO", "LIBERADO"}); }
-
-QString textoLista(double TIPO) { return porCodigo(TIPO, {"POSITIVA", "NEGATIVA", "NEUTRA"}); }
-
-QString textoTipoMedicamento(double STREGESI) {
-    return porCodigo(STREGESI, {"SIMILAR", "REFERÊNCIA", "GENÉRICO", "SIMILAR"});
 }

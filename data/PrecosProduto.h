@@ -52,9 +52,3 @@ enum class Anteriores { Ler, Deixar };
 // the table lacks a field.
 PrecosProduto precosProduto(const xbase::Table& produtos, const ValoresEdicao& edicao, const OpcoesIcms& opcoes,
                             Anteriores anteriores = Anteriores::Deixar);
-
-// The captions of the catalogue's codes: TABELA as the price regime, TIPO as the tax list, STREGESI
-// as the medicine's type. Empty for a code outside each table (or not a whole number).
-QString textoRegime(double TABELA);
-QString textoLista(double TIPO);
-QString textoTipoMedicamento(double STREGESI);

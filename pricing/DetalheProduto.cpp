@@ -5,12 +5,11 @@
 
 namespace {
 
-const QString kSemPreco = QStringLiteral(" - ");
-
 int inteiro(const xbase::Table& t, const char* campo) { return static_cast<int>(t.fieldInt(campo)); }
 
 // The variation of the factory price and the editions since each change, from the texts read.
-void calcularHistorico(DetalheProduto& d, const xbase::Table& t, int edicaoAtual, double atual, double anterior) {
+void calcularHistorico(DetalheProduto& d, const xbase::Table& t, const SituacaoProduto& situacao, int edicaoAtual,
+                       double atual, double anterior) {
     const int edAnt = inteiro(t, "ED_ANT");
     if (edAnt == 0 || anterior == 0 || atual == 0) return;
     if (anterior == atual)
@@ -20,26 +19,25 @@ void calcularHistorico(DetalheProduto& d, const xbase::Table& t, int edicaoAtual
     else
         d.PrecoAlteradoVariacaoPercentual = -(100 - atual / anterior * 100);
     d.mesesEdicaoAnterior = "(há " + QString::number(edicaoAtual - edAnt) + " mês/meses)";
-    d.mesesEdicao = "(há " + QString::number(edicaoAtual - inteiro(t, "EDICAO")) + " mês/meses)";
+    d.mesesEdicao = "(há " + QString::number(edicaoAtual - situacao.alteracao) + " mês/meses)";
 }
 
 // Line, reference, status, banners, option text, regime and list: nothing here reads a price.
-// `suprimir` tells whether the list alone hides consumer prices.
-void semPrecos(DetalheProduto& d, const xbase::Table& t, const ValoresEdicao& edicao, int opcaoGenerico,
-              int opcaoFarma, bool& suprimir) {
+SituacaoProduto semPrecos(DetalheProduto& d, const xbase::Table& t, const ValoresEdicao& edicao, int opcaoGenerico,
+                          int opcaoFarma) {
+    const SituacaoProduto situacao = situacaoProduto(t);
     d.generico = linhaGenerico(t);
     d.textoLinha = d.generico ? "MEDICAMENTO GENÉRICO" : "LINHA: FARMA";
-    d.referencia = inteiro(t, "STREGESI") == 1;
+    d.referencia = situacao.referencia();
 
-    if (inteiro(t, "ED_INCLU") == edicao.NumeroEdicaoAtual) {
-        d.status = StatusEdicao::Novo;
-        d.textoStatus = "** NOVO **";
-        d.mesesEdicaoAnterior = "(** PRODUTO NOVO **)";
-    } else if (inteiro(t, "EDICAO") == edicao.NumeroEdicaoAtual) {
-        d.status = StatusEdicao::Alterado;
-        d.textoStatus = ">> ALTERADO <<";
-    } else {
-        d.textoStatus = "NÃO ALTERADO";
+    d.status = situacao.status(edicao.NumeroEdicaoAtual);
+    switch (d.status) {
+        case StatusEdicao::Novo:
+            d.textoStatus = "** NOVO **";
+            d.mesesEdicaoAnterior = "(** PRODUTO NOVO **)";
+            break;
+        case StatusEdicao::Alterado: d.textoStatus = ">> ALTERADO <<"; break;
+        case StatusEdicao::NaoAlterado: d.textoStatus = "NÃO ALTERADO"; break;
     }
     const int mudanca = inteiro(t, "STEDATUAL");
     d.aumento = mudanca == 2;
@@ -48,13 +46,9 @@ void semPrecos(DetalheProduto& d, const xbase::Table& t, const ValoresEdicao& ed
 
     d.textoIcms = legendaOpcaoIcms(d.generico ? opcaoGenerico : opcaoFarma);
 
-    const int tabela = inteiro(t, "TABELA"), tipo = inteiro(t, "TIPO");
-    d.regime = textoRegime(tabela);
-    if (d.regime.isEmpty()) d.regime = kSemPreco;
-    d.lista = textoLista(tipo);
-    const bool listaConhecida = !d.lista.isEmpty();
-    suprimir = tabela == 0 && !listaConhecida;
-    if (suprimir) d.lista = kSemPreco;
+    d.regime = situacao.regime == Regime::Outro ? kValorOculto : textoRegime(situacao.regime);
+    d.lista = situacao.listaOculta() ? kValorOculto : textoLista(situacao.lista);
+    return situacao;
 }
 
 }  // namespace
@@ -62,18 +56,20 @@ void semPrecos(DetalheProduto& d, const xbase::Table& t, const ValoresEdicao& ed
 DetalheProduto detalheSemPrecos(const xbase::Table& t, const ValoresEdicao& edicao, int opcaoGenerico,
                                 int opcaoFarma) {
     DetalheProduto d;
-    bool suprimir = false;
-    semPrecos(d, t, edicao, opcaoGenerico, opcaoFarma, suprimir);
+    semPrecos(d, t, edicao, opcaoGenerico, opcaoFarma);
+    ocultarPrecos(d);
+    return d;
+}
+
+void ocultarPrecos(DetalheProduto& d) {
     for (QString* texto : {&d.fabricante, &d.fabricanteFracao, &d.consumidor, &d.consumidorFracao, &d.antFabricante,
                            &d.antFabricanteFracao, &d.antConsumidor, &d.antConsumidorFracao, &d.variacao})
-        *texto = kSemPreco;
-    return d;
+        *texto = kValorOculto;
 }
 
 DetalheProduto calcularDetalhe(const xbase::Table& t, const ValoresEdicao& edicao, int opcaoGenerico, int opcaoFarma) {
     DetalheProduto d;
-    bool suprimirConsumidor = false;
-    semPrecos(d, t, edicao, opcaoGenerico, opcaoFarma, suprimirConsumidor);
+    const SituacaoProduto situacao = semPrecos(d, t, edicao, opcaoGenerico, opcaoFarma);
     const PrecosProduto p = precosProduto(t, edicao, OpcoesIcms{opcaoGenerico, opcaoFarma}, Anteriores::Ler);
     d.PrecoCustoUnCrip = p.fabricante.texto;
     d.PrecoVendaUnCrip = p.consumidor.texto;
@@ -95,13 +91,13 @@ DetalheProduto calcularDetalhe(const xbase::Table& t, const ValoresEdicao& edica
     d.antConsumidor = mostrar(d.AntPrecoVendaUnCrip);
     d.antConsumidorFracao = mostrar(d.AntPrecoVendaFracaoUnCrip);
 
-    calcularHistorico(d, t, edicao.NumeroEdicaoAtual, custo, antCusto);
+    calcularHistorico(d, t, situacao, edicao.NumeroEdicaoAtual, custo, antCusto);
     d.variacao = formatarMoeda(d.PrecoAlteradoVariacaoPercentual);
     if (d.PrecoAlteradoVariacaoPercentual != 0) d.direcaoVariacao = custo > antCusto ? "(** AUMENTO **)" : "(** REDUÇÃO **)";
 
-    if (inteiro(t, "TABELA") != 0 && d.consumidor == "0,00") suprimirConsumidor = true;
-    if (suprimirConsumidor) d.consumidor = d.consumidorFracao = d.antConsumidor = d.antConsumidorFracao = kSemPreco;
+    const bool mostraConsumidor = situacao.mostraConsumidor(p.consumidor.valor);
+    if (!mostraConsumidor) d.consumidor = d.consumidorFracao = d.antConsumidor = d.antConsumidorFracao = kValorOculto;
     d.fabricanteMostrado = arredondarCentavos(custo);
-    d.consumidorMostrado = suprimirConsumidor ? 0 : arredondarCentavos(p.consumidor.valor);
+    d.consumidorMostrado = mostraConsumidor ? arredondarCentavos(p.consumidor.valor) : 0;
     return d;
 }

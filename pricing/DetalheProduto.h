@@ -4,13 +4,12 @@
 
 #include "data/OpcoesIcms.h"
 #include "data/PrecosProduto.h"
+#include "data/SituacaoProduto.h"
 #include "data/UnitDMZovBalanco.h"
 
 namespace xbase {
 class Table;
 }
-
-enum class StatusEdicao { Novo, Alterado, NaoAlterado };
 
 // Everything the product detail shows for one product, worked out from its record, the edition
 // values and the pharmacy's ICMS options; the widgets only copy it.
@@ -60,3 +59,6 @@ DetalheProduto calcularDetalhe(const xbase::Table& produtos, const ValoresEdicao
 // variation are " - ", the months hidden. Throws only when the table lacks a field.
 DetalheProduto detalheSemPrecos(const xbase::Table& produtos, const ValoresEdicao& edicao, int opcaoGenerico,
                                 int opcaoFarma);
+
+// Every price slot and the variation show kValorOculto: what a detail shows when no price is known.
+void ocultarPrecos(DetalheProduto& d);

@@ -19,7 +19,6 @@
 
 namespace {
 
-const QString kSemPreco = QStringLiteral(" - ");
 const QString kReticencias = QStringLiteral("...");
 // Every slot is one line of text: the detail shares its strip of the page with the grid.
 constexpr int kAlturaSlot = 21;
@@ -405,10 +404,7 @@ void TFrameDetalheProduto::MostrarDadosProduto() {
         try {
             semPrecos = detalheSemPrecos(*t, edicao, opcoes.generico, opcoes.farma);
         } catch (const std::exception&) {
-            for (QString* preco : {&semPrecos.fabricante, &semPrecos.fabricanteFracao, &semPrecos.consumidor,
-                                   &semPrecos.consumidorFracao, &semPrecos.antFabricante, &semPrecos.antFabricanteFracao,
-                                   &semPrecos.antConsumidor, &semPrecos.antConsumidorFracao, &semPrecos.variacao})
-                *preco = kSemPreco;
+            ocultarPrecos(semPrecos);
         }
         aplicar(semPrecos);
     }

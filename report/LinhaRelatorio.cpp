@@ -5,12 +5,11 @@
 
 #include "data/FormatoNumero.h"
 #include "data/PrecosProduto.h"
+#include "data/SituacaoProduto.h"
 #include "data/Texto1252.h"
 #include "xbase/table.h"
 
 namespace {
-
-const QString kSemPreco = QStringLiteral(" - ");
 
 // Only a to z change: the printed list leaves accented letters as the catalogue has them.
 std::string maiusculasAscii(std::string_view texto) {
@@ -30,11 +29,32 @@ QString maiusculo(const xbase::Table& t, const char* campo) {
     return deWindows1252(maiusculasAscii(aparado(t.fieldText(campo))));
 }
 
-QString listaAbreviada(const QString& tipo) {
-    if (tipo == QLatin1String("0")) return QStringLiteral("POSIT.");
-    if (tipo == QLatin1String("1")) return QStringLiteral("NEGAT.");
-    if (tipo == QLatin1String("2")) return QStringLiteral("NEUTRA");
+QString listaAbreviada(ListaCredito lista) {
+    switch (lista) {
+        case ListaCredito::Positiva: return QStringLiteral("POSIT.");
+        case ListaCredito::Negativa: return QStringLiteral("NEGAT.");
+        case ListaCredito::Neutra: return QStringLiteral("NEUTRA");
+        case ListaCredito::Outra: break;
+    }
     return {};
+}
+
+QString regimeAbreviado(Regime regime) {
+    switch (regime) {
+        case Regime::Monitorado: return QStringLiteral("MON");
+        case Regime::Liberado: return QStringLiteral("LIB");
+        case Regime::Outro: break;
+    }
+    return kValorOculto;
+}
+
+QString textoStatus(StatusEdicao status) {
+    switch (status) {
+        case StatusEdicao::Novo: return QStringLiteral("* NOVO *");
+        case StatusEdicao::Alterado: return QStringLiteral("> ALTER. <");
+        case StatusEdicao::NaoAlterado: break;
+    }
+    return QStringLiteral("NÃO ALTER.");
 }
 
 }  // namespace
@@ -47,18 +67,13 @@ LinhaRelatorio lerLinhaRelatorio(const xbase::Table& t, const ValoresEdicao& edi
     l.principioAtivo = maiusculo(t, "PRINATVNOM");
     l.codigo = texto(t, "NR_PRODUTO");
     l.codigoBarras = maiusculo(t, "CODBAR");
-    l.edicaoInclusao = "ED." + texto(t, "ED_INCLU");
-    l.edicaoAlteracao = "ED." + texto(t, "EDICAO");
+    const SituacaoProduto situacao = situacaoProduto(t);
+    l.edicaoInclusao = "ED." + QString::number(situacao.inclusao);
+    l.edicaoAlteracao = "ED." + QString::number(situacao.alteracao);
 
     l.generico = linhaGenerico(t) ? QStringLiteral("SIM") : QStringLiteral("NÃO");
-    l.referencia = t.fieldInt("STREGESI") == 1;
-
-    const int64_t inclusao = t.fieldInt("ED_INCLU"), alteracao = t.fieldInt("EDICAO");
-    const int atual = edicao.NumeroEdicaoAtual;
-    l.status = QStringLiteral("NÃO ALTER.");
-    if (inclusao == atual) l.status = QStringLiteral("* NOVO *");
-    if (alteracao != inclusao && alteracao == atual) l.status = QStringLiteral("> ALTER. <");
-    if (alteracao != inclusao && alteracao != atual) l.status = QStringLiteral("NÃO ALTER.");
+    l.referencia = situacao.referencia();
+    l.status = textoStatus(situacao.statusImpresso(edicao.NumeroEdicaoAtual));
 
     const PrecosProduto precos = precosProduto(t, edicao, opcoes);
     l.QtdeFrac = precos.fracoes;
@@ -67,20 +82,14 @@ LinhaRelatorio lerLinhaRelatorio(const xbase::Table& t, const ValoresEdicao& edi
     l.PrecoCustoFracaoUnCrip = precos.fabricante.textoFracao;
     l.PrecoVendaFracaoUnCrip = precos.consumidor.textoFracao;
 
-    const QString tabela = maiusculo(t, "TABELA");
-    l.tabela = tabela == QLatin1String("0") ? QStringLiteral("MON")
-               : tabela == QLatin1String("1") ? QStringLiteral("LIB")
-                                              : kSemPreco;
+    l.tabela = regimeAbreviado(situacao.regime);
     if (l.temFracao()) l.fracao = "...fração 1 / " + QString::number(l.QtdeFrac);
     l.precoCusto = formatarMoeda(precos.fabricante.valor);
     l.precoCustoFracao = formatarMoeda(lerNumero(l.PrecoCustoFracaoUnCrip));
     l.precoVenda = formatarMoeda(precos.consumidor.valor);
     l.precoVendaFracao = formatarMoeda(lerNumero(l.PrecoVendaFracaoUnCrip));
 
-    l.lista = listaAbreviada(maiusculo(t, "TIPO"));
-    const bool semConsumidor =
-        tabela == QLatin1String("0") ? l.lista.isEmpty() : l.precoVenda == QLatin1String("0,00");
-    if (tabela == QLatin1String("0") && l.lista.isEmpty()) l.lista = kSemPreco;
-    if (semConsumidor) l.precoVenda = l.precoVendaFracao = kSemPreco;
+    l.lista = situacao.listaOculta() ? kValorOculto : listaAbreviada(situacao.lista);
+    if (!situacao.mostraConsumidor(precos.consumidor.valor)) l.precoVenda = l.precoVendaFracao = kValorOculto;
     return l;
 }

@@ -92,13 +92,3 @@ TEST(PrecosProduto, WhatCannotBePricedIsAnErrorNamingIt) {
         }
     }
 }
-
-TEST(PrecosProduto, CodeCaptions) {
-    EXPECT_EQ(textoRegime(0), "MONITORADO");
-    EXPECT_EQ(textoRegime(1), "LIBERADO");
-    EXPECT_EQ(textoLista(2), "NEUTRA");
-    EXPECT_EQ(textoTipoMedicamento(3), "SIMILAR");
-    EXPECT_EQ(textoTipoMedicamento(1), "REFERÊNCIA");
-    for (double foraDaTabela : {2.0, 0.5, -1.0}) EXPECT_EQ(textoRegime(foraDaTabela), "") << foraDaTabela;
-    EXPECT_EQ(textoLista(3), "");
-}
