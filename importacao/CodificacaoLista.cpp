@@ -39,7 +39,7 @@ QString deUtf8(std::string_view bytes) {
 
 }  // namespace
 
-Codificacao decidirCodificacao(std::istream& entrada) {
+Codificacao decidirCodificacao(std::istream& entrada, const AcompanhamentoImportacao& acompanhamento) {
     size_t validas = 0, invalidos = 0, linha = 1;
     // The first line with a byte undefined in Windows-1252, with one outside any UTF-8
     // sequence that is undefined in Windows-1252 too, and with a control character.
@@ -51,7 +51,8 @@ Codificacao decidirCodificacao(std::istream& entrada) {
         if (linhaSoltoIndefinido == 0 && indefinidoEm1252(b)) linhaSoltoIndefinido = linha;
     };
     char bloco[1 << 16];
-    while (entrada.read(bloco, sizeof bloco) || entrada.gcount() > 0) {
+    while (linhaControle == 0 && (entrada.read(bloco, sizeof bloco) || entrada.gcount() > 0)) {
+        acompanhamento.verificarCancelamento();
         for (std::streamsize i = 0; i < entrada.gcount(); ++i) {
             const auto b = static_cast<unsigned char>(bloco[i]);
             if (b == '\n') ++linha;
@@ -78,7 +79,8 @@ Codificacao decidirCodificacao(std::istream& entrada) {
     const size_t linhaRuim = linhaControle != 0 ? linhaControle : utf8 ? linhaSoltoIndefinido : linhaIndefinido;
     if (linhaRuim != 0)
         throw CodificacaoIlegivel("a lista não é texto UTF-8 nem Windows-1252: byte inválido na linha " +
-                                  std::to_string(linhaRuim));
+                                  std::to_string(linhaRuim) +
+                                  "; não é uma lista de preços: escolha a lista baixada (.xlsx ou .csv)");
     return utf8 ? Codificacao::Utf8 : Codificacao::Windows1252;
 }
 

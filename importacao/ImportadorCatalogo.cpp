@@ -110,7 +110,7 @@ public:
     Importador(const OpcoesImportacao& o, ResumoImportacao& r) : op_(o), resumo_(r), sorteio_(std::random_device{}()) {}
 
     void executar() {
-        ListaPrecos lista = lerListaPrecos(op_.lista);
+        ListaPrecos lista = lerListaPrecos(op_.lista, op_.acompanhamento);
         resumo_.formato = lista.formato;
         resumo_.marcados = lista.marcados;
         resumo_.dobrados = lista.dobrados;

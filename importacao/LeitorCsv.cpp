@@ -35,7 +35,8 @@ bool LeitorCsv::proximo(RegistroCsv& r) {
         if (++tamanho > kMaiorRegistro)
             throw std::runtime_error("a linha " + std::to_string(r.linha) + " da lista passa de " +
                                      std::to_string(kMaiorRegistro / 1024) + " KB" +
-                                     (entreAspas ? ": aspas sem fechamento" : ""));
+                                     (entreAspas ? ": aspas sem fechamento" : "") +
+                                     "; o arquivo está cortado ou não é uma lista de preços: baixe a lista de novo");
         if (entreAspas) {
             if (c == '"') {
                 if (espiar() == '"') {

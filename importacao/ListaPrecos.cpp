@@ -7,13 +7,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <functional>
+#include <new>
+#include <optional>
 #include <set>
 #include <string_view>
 
 #include "data/Texto1252.h"
 #include "importacao/CodificacaoLista.h"
+#include "importacao/EntradaLista.h"
 #include "importacao/LeitorCsv.h"
 #include "importacao/PlanilhaXlsx.h"
 #include "importacao/TabelasCatalogo.h"
@@ -33,6 +35,14 @@ const char* const kNomes[cPf] = {
     "LISTA DE CONCESSÃO DE CRÉDITO TRIBUTÁRIO (PIS/COFINS)", "PF 0%", "PMC 0 %"};
 
 bool opcional(size_t c) { return c == cEan2 || c == cEan3; }
+
+// Where the header is sought: a list has a few dozen lines above it and some 75 columns; a file
+// with none in these bounds is no list, however long it goes on.
+constexpr size_t kLinhasAntesDoCabecalho = 200;
+constexpr size_t kLarguraCabecalho = 256;
+
+// Rows read between two reports of progress, each a chance to stop.
+constexpr size_t kLinhasPorAviso = 256;
 
 // The list's own name of a rate column: "PF 17,5 %".
 QString nomeAliquota(const char* preco, double aliquota) {
@@ -58,6 +68,16 @@ std::string chaveNome(const QString& nome) {
     QString chave = semAcentos(nome);
     chave.removeIf([](QChar c) { return c.isSpace(); });
     return chave.toUpper().toStdString();
+}
+
+// The key of each column's name, made once.
+const std::array<std::string, kColunas>& chavesColunas() {
+    static const std::array<std::string, kColunas> chaves = [] {
+        std::array<std::string, kColunas> c;
+        for (size_t i = 0; i < kColunas; ++i) c[i] = chaveNome(nomeColuna(i));
+        return c;
+    }();
+    return chaves;
 }
 
 std::string_view semBrancos(std::string_view t) {
@@ -182,16 +202,16 @@ std::string nomeCurto(std::string_view nome, bool& cortado) {
 }
 
 // The date of "Publicada em dd/mm/aaaa" in one cell, or its words in one and the date in the
-// next (as text or as the workbook's day number).
-bool dataPublicacao(const std::vector<std::string>& campos, const std::vector<bool>& numeros, Codificacao cod,
-                    int& ano, int& mes) {
+// next (as text or as the workbook's day number); the first `largura` cells are sought.
+bool dataPublicacao(const std::vector<std::string>& campos, const std::vector<bool>& numeros, size_t largura,
+                    Codificacao cod, int& ano, int& mes) {
     static const QRegularExpression kPublicada(QStringLiteral("PUBLICADA\\s+EM\\s*:?\\s*(.*)$"));
     static const QRegularExpression kData(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})"));
-    for (size_t i = 0; i < campos.size(); ++i) {
+    for (size_t i = 0; i < largura; ++i) {
         const QRegularExpressionMatch publicada = kPublicada.match(semAcentos(deWindows1252(textoEm1252(campos[i], cod))).toUpper());
         if (!publicada.hasMatch()) continue;
         QString data = publicada.captured(1).trimmed();
-        for (size_t j = i + 1; data.isEmpty() && j < campos.size(); ++j) {
+        for (size_t j = i + 1; data.isEmpty() && j < largura; ++j) {
             if (j < numeros.size() && numeros[j]) {
                 const QDate dia = QDate(1899, 12, 30).addDays(std::atol(campos[j].c_str()));
                 ano = dia.year(), mes = dia.month();
@@ -207,44 +227,84 @@ bool dataPublicacao(const std::vector<std::string>& campos, const std::vector<bo
     return false;
 }
 
+// Why no header was found in one reading of the file.
+struct SemCabecalho {
+    bool vazia = true;  // no row at all
+    size_t achadas = 0;  // columns in the row that came nearest to a header
+    std::string porque;
+};
+
+[[noreturn]] void recusar(const SemCabecalho& s) {
+    if (s.vazia) throw ListaRecusada(s.porque);
+    throw ColunasAusentes(s.porque);
+}
+
 class LeitorLista {
 public:
-    LeitorLista(ListaPrecos& lista, Codificacao codificacao, bool larguraFixa)
-        : lista_(lista), codificacao_(codificacao), larguraFixa_(larguraFixa) {}
+    LeitorLista(ListaPrecos& lista, Codificacao codificacao, bool larguraFixa, const AcompanhamentoImportacao& acompanhamento)
+        : lista_(lista), codificacao_(codificacao), larguraFixa_(larguraFixa), acompanhamento_(acompanhamento) {}
 
-    // Rows from `proxima` until the header, then every row. False when no row is a header.
-    // `aspasAbertas` tells, after each row, whether the text ended inside its quotes.
+    // Rows from `proxima` until the header, then every row, the rows read reported as they go.
+    // False when none of the first kLinhasAntesDoCabecalho rows is a header; semCabecalho() then
+    // says why. `aspasAbertas` tells, after each row, whether the text ended inside its quotes.
     bool ler(const std::function<bool(LinhaPlanilha&)>& proxima, const bool& aspasAbertas) {
         LinhaPlanilha l;
         bool achado = false;
         while (!achado && proxima(l)) {
-            achado = cabecalho(l);
+            acompanhamento_.verificarCancelamento();
+            if (++linhasAntes_ > kLinhasAntesDoCabecalho) break;
+            const size_t largura = std::min(l.campos.size(), kLarguraCabecalho);
+            achado = cabecalho(l, largura);
             if (!achado && lista_.anoPublicacao == 0)
-                dataPublicacao(l.campos, l.numeros, codificacao_, lista_.anoPublicacao, lista_.mesPublicacao);
+                dataPublicacao(l.campos, l.numeros, largura, codificacao_, lista_.anoPublicacao, lista_.mesPublicacao);
         }
         if (!achado) return false;
         std::string cortada;
-        while (proxima(l)) cortada = linha(l, aspasAbertas);
+        while (proxima(l)) {
+            cortada = linha(l, aspasAbertas);
+            if (lista_.linhasLidas % kLinhasPorAviso == 0) avisar();
+        }
+        avisar();
         if (!cortada.empty())
             throw ListaRecusada("a lista termina numa linha cortada (" + cortada +
                                 "): o arquivo está incompleto; baixe-o de novo");
         return true;
     }
 
-    // The columns missing from the row that came nearest to a header.
-    std::string faltam() const { return faltamMelhor_; }
+    SemCabecalho semCabecalho() const {
+        SemCabecalho s;
+        s.vazia = linhasAntes_ == 0;
+        s.achadas = achadasMelhor_;
+        if (s.vazia)
+            s.porque = "a lista está vazia: baixe-a de novo";
+        else if (linhasAntes_ > kLinhasAntesDoCabecalho)
+            s.porque = "não é uma lista de preços: nenhuma das primeiras " + std::to_string(kLinhasAntesDoCabecalho) +
+                       " linhas traz os nomes das colunas da lista; escolha a lista de preços baixada (.xlsx ou .csv)";
+        else if (achadasMelhor_ == 0)
+            s.porque = "não é uma lista de preços: nenhuma linha traz os nomes das colunas da lista (SUBSTÂNCIA, "
+                       "PRODUTO, PF 0%…); escolha a lista de preços baixada (.xlsx ou .csv)";
+        else
+            s.porque = "faltam colunas na lista de preços: " + faltamMelhor_;
+        return s;
+    }
 
 private:
-    // Whether the row holds at least half of the columns the catalogue needs; then the columns
-    // are taken from it, or the list refused naming what is missing or repeated.
-    bool cabecalho(const LinhaPlanilha& r) {
+    void avisar() const {
+        if (acompanhamento_.linhasLidas) acompanhamento_.linhasLidas(lista_.linhasLidas);
+        acompanhamento_.verificarCancelamento();
+    }
+
+    // Whether the row's first `largura` cells hold at least half of the columns the catalogue
+    // needs; then the columns are taken from it, or the list refused naming what is missing or
+    // repeated.
+    bool cabecalho(const LinhaPlanilha& r, size_t largura) {
         std::vector<std::string> chaves;
-        for (const std::string& nome : r.campos) chaves.push_back(chaveNome(deWindows1252(textoEm1252(nome, codificacao_))));
+        for (size_t i = 0; i < largura; ++i) chaves.push_back(chaveNome(deWindows1252(textoEm1252(r.campos[i], codificacao_))));
         QStringList faltam;
         size_t achadas = 0, exigidas = 0;
         for (size_t c = 0; c < kColunas; ++c) {
             posicao_[c] = SIZE_MAX;
-            const std::string procurada = chaveNome(nomeColuna(c));
+            const std::string& procurada = chavesColunas()[c];
             for (size_t i = 0; i < chaves.size(); ++i) {
                 if (chaves[i] != procurada) continue;
                 if (posicao_[c] != SIZE_MAX)
@@ -373,6 +433,8 @@ private:
     ListaPrecos& lista_;
     Codificacao codificacao_;
     bool larguraFixa_;  // a text's rows hold every column; a sheet leaves empty cells out
+    const AcompanhamentoImportacao& acompanhamento_;
+    size_t linhasAntes_ = 0;  // rows read in search of the header
     size_t posicao_[kColunas] = {};
     size_t colunasArquivo_ = 0;
     size_t achadasMelhor_ = 0;
@@ -382,47 +444,51 @@ private:
     std::map<std::string, std::pair<std::string, bool>, std::less<>> nomesCurtos_;
 };
 
-bool comeca(std::ifstream& entrada, std::string_view assinatura) {
+// Reads the signature at the list's start; the stream then stands after it.
+bool comeca(std::istream& entrada, std::string_view assinatura) {
     std::string inicio(assinatura.size(), '\0');
     entrada.read(inicio.data(), std::streamsize(inicio.size()));
-    entrada.clear();
-    entrada.seekg(0);
     return inicio == assinatura;
 }
 
-}  // namespace
-
-std::string nomeDobrado(const std::string& nome) {
-    return paraWindows1252(maiusculas1252(semAcentos(deWindows1252(nome))));
-}
-
-ListaPrecos lerListaPrecos(const std::string& arquivo) {
-    std::ifstream entrada(arquivo, std::ios::binary);
-    if (!entrada) throw std::runtime_error("não foi possível ler a lista de preços " + arquivo);
+ListaPrecos lerLista(const std::string& arquivo, const AcompanhamentoImportacao& acompanhamento) {
+    EntradaLista entrada(arquivo);
+    if (entrada.doInicio().peek() == std::char_traits<char>::eof())
+        throw ListaRecusada("a lista está vazia: baixe-a de novo");
     ListaPrecos lista;
-    if (comeca(entrada, "PK\x03\x04")) {
-        PlanilhaXlsx planilha(arquivo);
+    if (comeca(entrada.doInicio(), "PK\x03\x04")) {
+        PlanilhaXlsx planilha(arquivo, entrada.relegivel() ? nullptr : &entrada.conteudo(), acompanhamento);
         lista.formato = "pasta de trabalho .xlsx";
         const bool semAspas = false;
-        LeitorLista leitor(lista, Codificacao::Utf8, false);
-        if (!leitor.ler([&](LinhaPlanilha& l) { return planilha.proxima(l); }, semAspas))
-            throw ColunasAusentes("faltam colunas na lista de preços: " + leitor.faltam());
+        LeitorLista leitor(lista, Codificacao::Utf8, false, acompanhamento);
+        try {
+            if (!leitor.ler([&](LinhaPlanilha& l) { return planilha.proxima(l); }, semAspas)) {
+                SemCabecalho s = leitor.semCabecalho();
+                if (s.vazia) s.porque = "a lista está vazia: a primeira planilha da pasta de trabalho não tem nenhuma linha";
+                recusar(s);
+            }
+        } catch (const ColunasAusentes&) {
+            planilha.lerAteOFim();  // a damaged header is damage
+            throw;
+        } catch (const ListaRecusada&) {
+            planilha.lerAteOFim();
+            throw;
+        }
         return lista;
     }
     // Enciphered workbooks and the old binary format are compound files.
-    if (comeca(entrada, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+    if (comeca(entrada.doInicio(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
         throw PlanilhaIlegivel("pasta de trabalho cifrada (com senha) ou no formato .xls antigo: salve-a como .xlsx "
                                "sem senha");
 
-    const Codificacao codificacao = decidirCodificacao(entrada);
+    const Codificacao codificacao = decidirCodificacao(entrada.doInicio(), acompanhamento);
     lista.formato = codificacao == Codificacao::Utf8 ? "UTF-8" : "Windows-1252";
-    std::string faltam;
+    std::optional<SemCabecalho> melhor;
     // Saved by a spreadsheet, the list's separator follows the machine's settings.
     for (char separador : {';', ',', '\t'}) {
-        entrada.clear();
-        entrada.seekg(0);
-        if (comeca(entrada, "\xEF\xBB\xBF")) entrada.seekg(3);
-        LeitorCsv csv(entrada, separador);
+        std::istream& texto = entrada.doInicio();
+        if (!comeca(texto, "\xEF\xBB\xBF")) entrada.doInicio();
+        LeitorCsv csv(texto, separador);
         RegistroCsv r;
         bool aspasAbertas = false;
         auto proxima = [&](LinhaPlanilha& l) {
@@ -432,9 +498,27 @@ ListaPrecos lerListaPrecos(const std::string& arquivo) {
             aspasAbertas = r.aspasAbertas;
             return true;
         };
-        LeitorLista leitor(lista, codificacao, true);
+        LeitorLista leitor(lista, codificacao, true, acompanhamento);
         if (leitor.ler(proxima, aspasAbertas)) return lista;
-        if (faltam.empty()) faltam = leitor.faltam();
+        const SemCabecalho s = leitor.semCabecalho();
+        if (!melhor || s.achadas > melhor->achadas) melhor = s;
     }
-    throw ColunasAusentes("faltam colunas na lista de preços: " + faltam);
+    recusar(*melhor);
+}
+
+}  // namespace
+
+std::string nomeDobrado(const std::string& nome) {
+    // Trademark signs go with the accents: "ZYTIGA®" is sought as ZYTIGA.
+    QString simples = semAcentos(deWindows1252(nome));
+    simples.remove(QChar(0x00AE)).remove(QChar(0x2122));
+    return paraWindows1252(maiusculas1252(simples.trimmed()));
+}
+
+ListaPrecos lerListaPrecos(const std::string& arquivo, const AcompanhamentoImportacao& acompanhamento) {
+    try {
+        return lerLista(arquivo, acompanhamento);
+    } catch (const std::bad_alloc&) {
+        throw std::runtime_error("falta memória para ler a lista de preços: feche outros programas e importe de novo");
+    }
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "importacao/AcompanhamentoImportacao.h"
+
 // The government's monthly list of maximum medicine prices, as published (an Excel workbook,
 // its first sheet) or saved as a separated text (UTF-8 or Windows-1252): institutional lines,
 // then a header row found by its names wherever it stands, then one row per presentation.
@@ -45,22 +47,26 @@ struct ListaPrecos {
     std::vector<std::string> ignoradas;  // "linha N: why", one per row skipped
 };
 
-// The header lacks columns the catalogue needs; what() names them all in one line.
+// No header was found: the header lacks columns the catalogue needs (what() names them all in
+// one line), or no row near the start is one (the file is no price list).
 class ColunasAusentes : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// The list cannot be taken as a whole: its last row is cut or a column is repeated.
+// The list cannot be taken as a whole: it is empty, its last row is cut or a column is repeated.
 class ListaRecusada : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads the list from a file, a workbook or a text by its content. Throws ColunasAusentes,
-// ListaRecusada, PlanilhaIlegivel, CodificacaoIlegivel, or std::runtime_error when the file
-// cannot be read.
-ListaPrecos lerListaPrecos(const std::string& arquivo);
+// Reads the list from a file, a workbook or a text by its content; a pipe or a device is read
+// once. Reports the rows read to `acompanhamento` every few hundred rows and once at the end,
+// and asks it as often whether to stop. Throws ColunasAusentes, ListaRecusada, PlanilhaIlegivel,
+// CodificacaoIlegivel, ImportacaoCancelada, or std::runtime_error when the file cannot be read
+// (missing, a folder); every what() in Portuguese, saying what to do.
+ListaPrecos lerListaPrecos(const std::string& arquivo, const AcompanhamentoImportacao& acompanhamento = {});
 
-// A name in Windows-1252 the way the program seeks it: upper case, accents folded.
+// A name in Windows-1252 the way the program seeks it: upper case, accents and trademark signs
+// (® ™) dropped.
 std::string nomeDobrado(const std::string& nome);

@@ -8,22 +8,58 @@
 
 namespace {
 
-std::string mensagemZip(zip_error_t* erro) {
-    const int codigo = zip_error_code_zip(erro);
-    // Only a file that begins as a zip container comes here: one that is no zip is a damaged one.
-    const char* porque = codigo == ZIP_ER_NOENT ? "não é uma pasta de trabalho .xlsx"
-                         : codigo == ZIP_ER_ENCRNOTSUPP || codigo == ZIP_ER_NOPASSWD || codigo == ZIP_ER_WRONGPASSWD
-                             ? "pasta de trabalho cifrada"
-                             : "pasta de trabalho danificada";
-    return std::string(porque) + " (" + zip_error_strerror(erro) + ")";
+constexpr size_t kBloco = 1 << 16;
+
+// The download went wrong: the same file downloaded again will do.
+PlanilhaIlegivel danificada(const std::string& porque) {
+    return PlanilhaIlegivel("pasta de trabalho danificada (" + porque + "): baixe a lista de novo");
 }
 
-// One part of the workbook parsed as it is unpacked.
+// A workbook, but none the authority publishes.
+PlanilhaIlegivel naoELista(const std::string& porque) {
+    return PlanilhaIlegivel("a pasta de trabalho não é uma lista de preços (" + porque +
+                            "): escolha a lista baixada do site da agência");
+}
+
+// Why libzip refused, in the person's words; `parte` names the part being read, if any.
+PlanilhaIlegivel erroZip(int codigo, const std::string& parte) {
+    switch (codigo) {
+    case ZIP_ER_NOENT:
+        return PlanilhaIlegivel("o arquivo não é uma pasta de trabalho do Excel (falta " + parte +
+                                "): escolha a lista de preços baixada, em .xlsx");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return PlanilhaIlegivel("pasta de trabalho cifrada (com senha): salve-a como .xlsx sem senha");
+    case ZIP_ER_MEMORY:
+        return PlanilhaIlegivel("falta memória para ler a pasta de trabalho: feche outros programas e importe de novo");
+    case ZIP_ER_CRC:
+        return danificada("a soma de verificação de " + parte + " não confere");
+    case ZIP_ER_NOZIP:
+        return danificada("o arquivo está cortado ou não é um .xlsx");
+    case ZIP_ER_INCONS:
+        return danificada("o índice do arquivo compactado não confere com o conteúdo");
+    case ZIP_ER_COMPNOTSUPP:
+        return danificada(parte + " usa uma compressão desconhecida");
+    default:
+        return danificada(parte.empty() ? "o arquivo compactado não pôde ser lido" : parte + " não pôde ser descompactado");
+    }
+}
+
+// One part of the workbook parsed as it is unpacked, within the bounds of a price list, and
+// read to its end once its document ends.
 class ParteXml {
 public:
-    ParteXml(zip_t* zip, const std::string& nome) : nome_(nome) {
+    ParteXml(zip_t* zip, const std::string& nome, const AcompanhamentoImportacao& acompanhamento)
+        : nome_(nome), acompanhamento_(acompanhamento) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        // The size the container declares refuses a bomb before any of it is unpacked; the
+        // bytes counted as they are unpacked, one that lies about its size.
+        if (zip_stat(zip, nome.c_str(), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size > PlanilhaXlsx::kMaiorParte)
+            throw grande();
         arquivo_ = zip_fopen(zip, nome.c_str(), 0);
-        if (!arquivo_) throw PlanilhaIlegivel(mensagemZip(zip_get_error(zip)) + ": " + nome);
+        if (!arquivo_) throw erroZip(zip_error_code_zip(zip_get_error(zip)), nome);
     }
     ~ParteXml() { zip_fclose(arquivo_); }
     ParteXml(const ParteXml&) = delete;
@@ -31,26 +67,69 @@ public:
 
     // The next token; EndDocument at the end of the part. Throws PlanilhaIlegivel.
     QXmlStreamReader::TokenType proximo() {
+        if (fimXml_) return QXmlStreamReader::EndDocument;
         for (;;) {
-            QXmlStreamReader::TokenType t = xml_.readNext();
-            if (t != QXmlStreamReader::Invalid) return t;
-            if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError || fim_)
-                throw PlanilhaIlegivel("pasta de trabalho danificada: " + nome_ + ", linha " +
-                                       std::to_string(xml_.lineNumber()) + ": " + xml_.errorString().toStdString());
-            char bloco[1 << 16];
-            zip_int64_t n = zip_fread(arquivo_, bloco, sizeof bloco);
-            if (n < 0) throw PlanilhaIlegivel(mensagemZip(zip_file_get_error(arquivo_)) + ": " + nome_);
-            fim_ = n == 0;
-            xml_.addData(QByteArray(bloco, qsizetype(n)));
+            const QXmlStreamReader::TokenType t = xml_.readNext();
+            if (t != QXmlStreamReader::Invalid) {
+                semToken_ = 0;
+                if (t == QXmlStreamReader::StartElement && ++profundidade_ > PlanilhaXlsx::kMaiorProfundidade)
+                    throw naoELista("elementos encaixados em mais de " +
+                                    std::to_string(PlanilhaXlsx::kMaiorProfundidade) + " níveis em " + nome_);
+                if (t == QXmlStreamReader::EndElement) --profundidade_;
+                if (t == QXmlStreamReader::EndDocument) {
+                    lerAteOFim();
+                    fimXml_ = true;
+                }
+                return t;
+            }
+            if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError || fimArquivo_)
+                throw danificada("XML inválido em " + nome_ + ", linha " + std::to_string(xml_.lineNumber()));
+            // The reader holds a token's bytes until it ends: a text, a name or an attribute
+            // that goes on is refused here, at a bound the texts' own (kMaiorTexto) leave room for.
+            if (semToken_ > PlanilhaXlsx::kMaiorTexto + kBloco) throw longo();
+            const size_t n = ler();
+            fimArquivo_ = n == 0;
+            semToken_ += n;
+            xml_.addData(QByteArray(bloco_.data(), qsizetype(n)));
         }
     }
     const QXmlStreamReader& xml() const { return xml_; }
+    const std::string& nome() const { return nome_; }
+
+    // What is left of the part is read only for the checksum at its end.
+    void lerAteOFim() {
+        while (!fimArquivo_) fimArquivo_ = ler() == 0;
+    }
+
+    // A text of the part past kMaiorTexto.
+    PlanilhaIlegivel longo() const {
+        return naoELista("um texto de " + nome_ + " passa de " + std::to_string(PlanilhaXlsx::kMaiorTexto / 1024) + " KB");
+    }
 
 private:
+    PlanilhaIlegivel grande() const {
+        return naoELista(nome_ + " descompactada passa de " + std::to_string(PlanilhaXlsx::kMaiorParte >> 20) + " MB");
+    }
+
+    // The next block unpacked; 0 at the part's end, its checksum then checked.
+    size_t ler() {
+        acompanhamento_.verificarCancelamento();
+        const zip_int64_t n = zip_fread(arquivo_, bloco_.data(), bloco_.size());
+        if (n < 0) throw erroZip(zip_error_code_zip(zip_file_get_error(arquivo_)), nome_);
+        lidos_ += uint64_t(n);
+        if (lidos_ > PlanilhaXlsx::kMaiorParte) throw grande();
+        return size_t(n);
+    }
+
     std::string nome_;
+    const AcompanhamentoImportacao& acompanhamento_;
     zip_file_t* arquivo_;
     QXmlStreamReader xml_;
-    bool fim_ = false;
+    std::vector<char> bloco_ = std::vector<char>(kBloco);
+    uint64_t lidos_ = 0;
+    size_t semToken_ = 0;  // bytes handed to the reader since its last token
+    int profundidade_ = 0;
+    bool fimArquivo_ = false, fimXml_ = false;
 };
 
 // A part's name from a relationship's target, relative to "xl/" or absolute.
@@ -78,9 +157,10 @@ std::string textoRico(ParteXml& parte) {
             break;
         case QXmlStreamReader::Characters:
             if (emT) texto += parte.xml().text().toUtf8().toStdString();
+            if (texto.size() > PlanilhaXlsx::kMaiorTexto) throw parte.longo();
             break;
         case QXmlStreamReader::EndDocument:
-            throw PlanilhaIlegivel("pasta de trabalho danificada: texto sem fim");
+            throw danificada("texto sem fim em " + parte.nome());
         default:
             break;
         }
@@ -108,38 +188,73 @@ std::string textoNumero(const std::string& valor) {
     return std::to_string(static_cast<long long>(v));
 }
 
+// The index a cell gives of a shared string: plain digits, nothing else ("3abc", "0x3", "1.5"
+// would otherwise read as another text); SIZE_MAX when it is none.
+size_t indiceCompartilhado(const std::string& valor) {
+    size_t i = 0;
+    auto [fim, erro] = std::from_chars(valor.data(), valor.data() + valor.size(), i);
+    return valor.empty() || erro != std::errc() || fim != valor.data() + valor.size() ? SIZE_MAX : i;
+}
+
 struct FecharZip {
     void operator()(zip_t* zip) const { zip_discard(zip); }
 };
 using Zip = std::unique_ptr<zip_t, FecharZip>;
 
+// The shared strings in one block of text: a list has tens of thousands of short ones.
+class TextosCompartilhados {
+public:
+    void acrescentar(const std::string& t) {
+        textos_ += t;
+        fins_.push_back(textos_.size());
+    }
+    size_t size() const { return fins_.size(); }
+    std::string operator[](size_t i) const {
+        const size_t inicio = i == 0 ? 0 : fins_[i - 1];
+        return textos_.substr(inicio, fins_[i] - inicio);
+    }
+
+private:
+    std::string textos_;
+    std::vector<size_t> fins_;
+};
+
 }  // namespace
 
 struct PlanilhaXlsx::Estado {
-    Zip zip;  // declared first: the sheet's part closes before its container
-    std::vector<std::string> compartilhados;
+    explicit Estado(const AcompanhamentoImportacao& a) : acompanhamento(a) {}
+    const AcompanhamentoImportacao& acompanhamento;
+    Zip zip;  // declared before the sheet's part, which closes first
+    TextosCompartilhados compartilhados;
     std::unique_ptr<ParteXml> planilha;
 };
 
 namespace {
 
-Zip abrir(const std::string& arquivo) {
-    int codigo = 0;
-    zip_t* zip = zip_open(arquivo.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo);
-    if (!zip) {
-        zip_error_t erro;
-        zip_error_init_with_code(&erro, codigo);
-        std::string mensagem = mensagemZip(&erro);
-        zip_error_fini(&erro);
-        throw PlanilhaIlegivel(mensagem);
+Zip abrir(const std::string& arquivo, const std::string* conteudo) {
+    zip_error_t erro;
+    zip_error_init(&erro);
+    zip_t* zip = nullptr;
+    if (conteudo) {
+        zip_source_t* fonte = zip_source_buffer_create(conteudo->data(), conteudo->size(), 0, &erro);
+        zip = fonte ? zip_open_from_source(fonte, ZIP_RDONLY | ZIP_CHECKCONS, &erro) : nullptr;
+        if (fonte && !zip) zip_source_free(fonte);
+    } else {
+        int codigo = 0;
+        zip = zip_open(arquivo.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo);
+        if (!zip) zip_error_init_with_code(&erro, codigo);
     }
+    const int codigo = zip_error_code_zip(&erro);
+    zip_error_fini(&erro);
+    if (!zip) throw erroZip(codigo, {});
     return Zip(zip);
 }
 
 // The targets of the workbook's relationships whose type ends with `tipo`, by id.
-std::vector<std::pair<QString, std::string>> relacoes(zip_t* zip, QStringView tipo) {
+std::vector<std::pair<QString, std::string>> relacoes(zip_t* zip, QStringView tipo,
+                                                      const AcompanhamentoImportacao& acompanhamento) {
     std::vector<std::pair<QString, std::string>> r;
-    ParteXml rels(zip, "xl/_rels/workbook.xml.rels");
+    ParteXml rels(zip, "xl/_rels/workbook.xml.rels", acompanhamento);
     for (QXmlStreamReader::TokenType t; (t = rels.proximo()) != QXmlStreamReader::EndDocument;) {
         if (t != QXmlStreamReader::StartElement || rels.xml().name() != u"Relationship") continue;
         const QXmlStreamAttributes a = rels.xml().attributes();
@@ -148,39 +263,43 @@ std::vector<std::pair<QString, std::string>> relacoes(zip_t* zip, QStringView ti
     return r;
 }
 
-std::string primeiraPlanilha(zip_t* zip) {
+std::string primeiraPlanilha(zip_t* zip, const AcompanhamentoImportacao& acompanhamento) {
     QString id;
-    {
-        ParteXml livro(zip, "xl/workbook.xml");
-        for (QXmlStreamReader::TokenType t; id.isEmpty() && (t = livro.proximo()) != QXmlStreamReader::EndDocument;)
-            if (t == QXmlStreamReader::StartElement && livro.xml().name() == u"sheet")
-                for (const QXmlStreamAttribute& a : livro.xml().attributes())
-                    if (a.name() == u"id") id = a.value().toString();  // r:id, whatever its prefix
-    }
-    for (const auto& [rid, parte] : relacoes(zip, u"/worksheet"))
+    ParteXml livro(zip, "xl/workbook.xml", acompanhamento);
+    for (QXmlStreamReader::TokenType t; (t = livro.proximo()) != QXmlStreamReader::EndDocument;)
+        if (id.isEmpty() && t == QXmlStreamReader::StartElement && livro.xml().name() == u"sheet")
+            for (const QXmlStreamAttribute& a : livro.xml().attributes())
+                if (a.name() == u"id") id = a.value().toString();  // r:id, whatever its prefix
+    for (const auto& [rid, parte] : relacoes(zip, u"/worksheet", acompanhamento))
         if (rid == id) return parte;
-    throw PlanilhaIlegivel("pasta de trabalho sem planilha");
+    throw naoELista("nenhuma planilha");
 }
 
 }  // namespace
 
 std::string partePrimeiraPlanilha(const std::string& arquivo) {
-    return primeiraPlanilha(abrir(arquivo).get());
+    const AcompanhamentoImportacao semAcompanhamento;
+    return primeiraPlanilha(abrir(arquivo, nullptr).get(), semAcompanhamento);
 }
 
-PlanilhaXlsx::PlanilhaXlsx(const std::string& arquivo) : estado_(std::make_unique<Estado>()) {
-    estado_->zip = abrir(arquivo);
-    const std::string planilha = primeiraPlanilha(estado_->zip.get());
-    for (const auto& [id, parte] : relacoes(estado_->zip.get(), u"/sharedStrings")) {
-        ParteXml textos(estado_->zip.get(), parte);
+PlanilhaXlsx::PlanilhaXlsx(const std::string& arquivo, const std::string* conteudo,
+                           const AcompanhamentoImportacao& acompanhamento)
+    : estado_(std::make_unique<Estado>(acompanhamento)) {
+    estado_->zip = abrir(arquivo, conteudo);
+    zip_t* zip = estado_->zip.get();
+    const std::string planilha = primeiraPlanilha(zip, acompanhamento);
+    for (const auto& [id, parte] : relacoes(zip, u"/sharedStrings", acompanhamento)) {
+        ParteXml textos(zip, parte, acompanhamento);
         for (QXmlStreamReader::TokenType t; (t = textos.proximo()) != QXmlStreamReader::EndDocument;)
             if (t == QXmlStreamReader::StartElement && textos.xml().name() == u"si")
-                estado_->compartilhados.push_back(textoRico(textos));
+                estado_->compartilhados.acrescentar(textoRico(textos));
     }
-    estado_->planilha = std::make_unique<ParteXml>(estado_->zip.get(), planilha);
+    estado_->planilha = std::make_unique<ParteXml>(zip, planilha, acompanhamento);
 }
 
 PlanilhaXlsx::~PlanilhaXlsx() = default;
+
+void PlanilhaXlsx::lerAteOFim() { estado_->planilha->lerAteOFim(); }
 
 bool PlanilhaXlsx::proxima(LinhaPlanilha& l) {
     ParteXml& xml = *estado_->planilha;
@@ -203,6 +322,9 @@ bool PlanilhaXlsx::proxima(LinhaPlanilha& l) {
             } else if (nome == u"c") {
                 const int c = colunaDaReferencia(a.value("r"));
                 coluna = c >= 0 ? c : coluna + 1;
+                if (size_t(coluna) >= kMaiorColuna)
+                    throw danificada("a linha " + std::to_string(l.linha) + " passa de " + std::to_string(kMaiorColuna) +
+                                     " colunas");
                 tipo = a.value("t").toString();
                 valor.clear();
             } else if (nome == u"v") {
@@ -212,16 +334,16 @@ bool PlanilhaXlsx::proxima(LinhaPlanilha& l) {
             }
         } else if (t == QXmlStreamReader::Characters && emV) {
             valor += xml.xml().text().toUtf8().toStdString();
+            if (valor.size() > kMaiorTexto) throw xml.longo();
         } else if (t == QXmlStreamReader::EndElement) {
             if (nome == u"v") {
                 emV = false;
             } else if (nome == u"c" && coluna >= 0) {
                 const bool numero = tipo.isEmpty() || tipo == u"n";
                 if (tipo == u"s") {
-                    const size_t i = std::strtoull(valor.c_str(), nullptr, 10);
-                    if (valor.empty() || i >= estado_->compartilhados.size())
-                        throw PlanilhaIlegivel("pasta de trabalho danificada: linha " + std::to_string(l.linha) +
-                                               " cita um texto que não existe");
+                    const size_t i = indiceCompartilhado(valor);
+                    if (i >= estado_->compartilhados.size())
+                        throw danificada("a linha " + std::to_string(l.linha) + " cita um texto que não existe");
                     valor = estado_->compartilhados[i];
                 }
                 if (size_t(coluna) >= l.campos.size()) {
