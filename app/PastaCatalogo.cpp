@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "data/LinkQuebrado.h"
 #include "data/ServicoMensagens.h"
 #include "xbase/file_path.h"
 
@@ -30,6 +31,15 @@ QString escolherPastaCatalogo(const QString& pastaIndicada, const QString& pasta
 }
 
 bool pastaCatalogoGravavel(const QString& pasta) {
+    if (const std::optional<std::string> destino = destinoLinkQuebrado(QFile::encodeName(pasta).toStdString())) {
+        mensagens().mensagem(
+            QStringLiteral("A pasta do catálogo de preços é um link quebrado:\n%1\n\naponta para %2, que não "
+                           "existe (foi movida, removida, ou está num disco que não está ligado). Ligue o disco ou "
+                           "corrija o link, ou inicie o programa indicando outra pasta, por exemplo:\n"
+                           "ezovprecos --pasta ~/precos")
+                .arg(QDir::toNativeSeparators(pasta), QFile::decodeName(QByteArray::fromStdString(*destino))));
+        return false;
+    }
     // access() also refuses a read-only mount and an immutable folder, to root as well.
     if (QDir().mkpath(pasta) && QFileInfo(pasta).isDir() &&
         ::access(QFile::encodeName(pasta).constData(), W_OK | X_OK) == 0)

@@ -17,5 +17,5 @@ bool contemCatalogo(const QString& pasta);
 QString escolherPastaCatalogo(const QString& pastaIndicada, const QString& pastaPrograma);
 
 // Creates `pasta` when missing; false, after one message naming it and what to do, when it cannot
-// be created or the user cannot write in it.
+// be created or the user cannot write in it, or it is a symbolic link to nothing.
 bool pastaCatalogoGravavel(const QString& pasta);

@@ -7,6 +7,7 @@
 #include "app/Enderecos.h"
 #include "data/Aguarde.h"
 #include "data/ServicoMensagens.h"
+#include "importacao/ImportacaoInterrompida.h"
 
 bool carregarTraducaoQt(QTranslator& tradutor) {
     if (!tradutor.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -26,6 +27,13 @@ AmbientePrograma::~AmbientePrograma() {
 }
 
 bool IniciarPrograma(Programa& programa, const QString& pastaDados) {
+    // Before any table is read: an import killed halfway through its swap is finished or undone.
+    try {
+        concluirImportacaoInterrompida(pastaDados.toStdString());
+    } catch (const std::exception& e) {
+        mensagens().mensagem("Não foi possível abrir o catálogo de preços: " + QString::fromUtf8(e.what()));
+        return false;
+    }
     for (const QString& recusa : enderecosRecusados()) mensagens().mensagem(recusa);
     programa.principal = std::make_unique<TFormPrincipal>([&programa] { return programa.dados.get(); });
     programa.dados = std::make_unique<TDataModuleZovBalanco>(pastaDados);

@@ -28,6 +28,7 @@ CatalogoAnterior::CatalogoAnterior(const std::string& pasta) {
         if (c.recordCount() == 0) throw std::runtime_error(c.path() + ": sem o registro de edição");
         edicao_ = numeroEdicao(Crypt("D", xbase::trimmedText(c.record(1), exigirCampo(c, "EDN"))));
         if (edicao_ == 0) throw std::runtime_error(c.path() + ": EDN não é um número de edição");
+        mes_ = Crypt("D", xbase::trimmedText(c.record(1), exigirCampo(c, "EDM")));
     }
     {
         xbase::DbfFile p(xbase::resolvePath(pasta, "PRATV.DBF"));

@@ -19,6 +19,7 @@ public:
     explicit CatalogoAnterior(const std::string& pasta);
 
     int edicao() const { return edicao_; }
+    const std::string& mes() const { return mes_; }  // the edition record's month text
     uint32_t registros() const { return produtos_->recordCount(); }
     const uint8_t* registro(uint32_t recno) const { return produtos_->record(recno); }
     int maiorNumeroProduto() const { return maiorNumero_; }
@@ -47,6 +48,7 @@ public:
 private:
     std::unique_ptr<xbase::DbfFile> produtos_;
     int edicao_ = 0;
+    std::string mes_;
     int maiorNumero_ = 0;
     int maiorPrincipio_ = 0;
     std::multimap<std::string, uint32_t, std::less<>> porGgrem_;

@@ -10,9 +10,14 @@
 #include <stdexcept>
 
 #include "data/Crypt.h"
+#include "data/LinkQuebrado.h"
 #include "data/OpcoesIcms.h"
+#include "data/TabelasCatalogo.h"
 #include "importacao/ApresentacaoCurta.h"
 #include "importacao/CatalogoAnterior.h"
+#include "importacao/ImportacaoInterrompida.h"
+#include "importacao/IndicesAnteriores.h"
+#include "importacao/ListaImportada.h"
 #include "importacao/ListaPrecos.h"
 #include "importacao/PastaProvisoria.h"
 #include "importacao/TabelasCatalogo.h"
@@ -29,6 +34,7 @@ constexpr int kMaiorCodigoPrincipio = 99999;  // PRINCATIVO has 5
 constexpr size_t kMaiorMes = 29;              // EDM, C(60), holds the cipher of 29 characters
 constexpr size_t kMaiorSubstancia = 100;      // PRATV.DBF's NOMPRINATV: the ingredient's identity
 constexpr int kRetirado = 9;                  // the STATUS that keeps a record out of every list
+constexpr int kRegimeOutro = 9;               // TABELA neither monitored (0) nor free (1)
 
 // The four price fields of one rate: factory and consumer price, then their previous values.
 struct CamposGrupo {
@@ -118,15 +124,13 @@ public:
         resumo_.ignoradas = std::move(lista.ignoradas);
         if (lista.itens.empty()) throw std::runtime_error("nenhuma linha da lista pôde ser lida");
 
-        std::error_code erro;
-        fs::create_directories(op_.pasta, erro);
-        if (!fs::is_directory(op_.pasta))
-            throw std::runtime_error("a pasta " + op_.pasta + " não pôde ser criada: " + erro.message());
-        if (fs::exists(xbase::resolvePath(op_.pasta, "ZOVPRECO.DBF"))) {
-            anterior_.emplace(op_.pasta);
-            camposAnteriores_.emplace(*anterior_);
-        }
+        prepararPasta();
         definirEdicao(lista);
+        const ListaImportada listaNova{resumo_.edicao, lista.anoPublicacao, lista.mesPublicacao,
+                                       impressaoLista(lista.itens)};
+        if (anterior_ && !op_.aceitarAnterior)
+            recusarListaAnterior(listaNova, lerListaImportada(op_.pasta, anterior_->edicao()), anterior_->edicao(),
+                                 anterior_->mes());
         ApresentacoesCurtas curtas = abreviarApresentacoes(lista.itens, larguraApresentacao());
         resumo_.apresentacoesCortadas = curtas.gruposCortados;
         resumo_.apresentacoesAbreviadas = curtas.gruposAbreviados;
@@ -141,25 +145,56 @@ public:
         numerarPrincipiosAtivos();
 
         PastaProvisoria provisoria(op_.pasta);
-        std::vector<std::string> nomes = {"PRATV.DBF", "Labor.DBF", "CP.DBF", "CPT.DBF"};
+        // The product table first: a folder whose swap has begun holds a catalogue to the
+        // program's eye, which then finishes the swap at its start rather than offer an import.
+        std::vector<std::string> nomes = {"ZOVPRECO.DBF", "PRATV.DBF", "Labor.DBF", "CP.DBF", "CPT.DBF"};
         gravarProdutos(provisoria.arquivo("ZOVPRECO.DBF"));
+        op_.acompanhamento.verificarCancelamento();
         gravarPrincipiosAtivos(provisoria.arquivo("PRATV.DBF"), principiosAtivos());
         gravarLaboratorios(provisoria.arquivo("Labor.DBF"), laboratorios());
         gravarModelosCalculadora(provisoria.arquivo("CP.DBF"), provisoria.arquivo("CPT.DBF"));
+        op_.acompanhamento.verificarCancelamento();
         // The pharmacy's own settings stay; a new folder gets them unset.
         if (!fs::exists(xbase::resolvePath(op_.pasta, "CONFIG.DBF"))) {
             gravarConfiguracao(provisoria.arquivo("CONFIG.DBF"), {}, deslocamentos());
             nomes.push_back("CONFIG.DBF");
         }
+        gravarListaImportada(provisoria.arquivo(kArquivoListaImportada), listaNova);
+        nomes.push_back(kArquivoListaImportada);
         gravarEdicao(provisoria.arquivo("C.ARQ"), resumo_.edicao, resumo_.mes, deslocamentos());
-        // The products, then the edition record: a folder caught between the two holds the next
-        // edition's products under the old record, which the program still opens.
-        nomes.push_back("ZOVPRECO.DBF");
         nomes.push_back("C.ARQ");
-        provisoria.confirmar(nomes);
+        // The last moment to stop: from the swap on, the new edition is decided.
+        op_.acompanhamento.verificarCancelamento();
+        std::vector<std::string> remover;
+        if (anterior_) remover = indicesDaEdicaoAnterior(op_.pasta, anterior_->edicao(), resumo_.edicao);
+        resumo_.incompletoGuardadoEm =
+            provisoria.confirmar(resumo_.edicao, nomes, remover, !resumo_.tabelasAusentes.empty());
     }
 
 private:
+    // Creates the folder, takes its import lock, finishes what a dead import left, and opens the
+    // catalogue the list is imported over: none in a new folder, nor in one that lacks some of
+    // its tables, whose tables are kept aside instead.
+    void prepararPasta() {
+        if (const std::optional<std::string> destino = destinoLinkQuebrado(op_.pasta))
+            throw std::runtime_error("a pasta " + op_.pasta + " é um link quebrado: aponta para " + *destino +
+                                     ", que não existe; corrija o link ou indique outra pasta");
+        std::error_code erro;
+        fs::create_directories(op_.pasta, erro);
+        if (!fs::is_directory(op_.pasta))
+            throw std::runtime_error("a pasta " + op_.pasta + " não pôde ser criada: " + erro.message());
+        trava_.emplace(op_.pasta);
+        if (!trava_->obtida()) throw ImportacaoEmAndamento();
+        resumo_.interrompidas = concluirImportacaoInterrompidaSobTrava(op_.pasta);
+        std::vector<std::string> ausentes = tabelasAusentes(op_.pasta);
+        if (ausentes.empty()) {
+            anterior_.emplace(op_.pasta);
+            camposAnteriores_.emplace(*anterior_);
+        } else if (ausentes.size() < tabelasDoCatalogo().size()) {
+            resumo_.tabelasAusentes = std::move(ausentes);
+        }
+    }
+
     void definirEdicao(const ListaPrecos& lista) {
         resumo_.edicaoAnterior = anterior_ ? anterior_->edicao() : 0;
         resumo_.edicao = op_.edicao != 0 ? op_.edicao : resumo_.edicaoAnterior + 1;
@@ -325,12 +360,13 @@ private:
         xbase::setNumber(r, *c.principio, substancias_.at(item.substancia.substr(0, kMaiorSubstancia)).codigo);
         texto(c.nomePrincipio, item.substancia);
         for (size_t i = 0; i < 5; ++i) xbase::setNumber(r, *c.barras[i], i < 3 ? double(item.eans[i]) : 0);
-        xbase::setNumber(r, *c.tabela, item.tabela);
-        // A regulated presentation without a consumer price (hospital use) is written outside
-        // every tax list: the program then shows " - " for its consumer prices, not 0,00.
+        // A regulated presentation without a consumer price (hospital use) is written in the
+        // regime "other": the program shows " - " for a consumer price of 0,00 outside the
+        // monitored regime, and its tax list stays as the list gives it.
         const bool semConsumidor = item.semConsumidor && item.tabela == 0;
         resumo_.semConsumidor += semConsumidor;
-        xbase::setNumber(r, *c.tipo, semConsumidor ? 9 : item.tipoLista);
+        xbase::setNumber(r, *c.tabela, semConsumidor ? kRegimeOutro : item.tabela);
+        xbase::setNumber(r, *c.tipo, item.tipoLista);
         xbase::setNumber(r, *c.classe, item.classe);
         xbase::setNumber(r, *c.status, 0);
         texto(c.ggrem, item.ggrem);
@@ -389,6 +425,7 @@ private:
 
     const OpcoesImportacao& op_;
     ResumoImportacao& resumo_;
+    std::optional<TravaImportacao> trava_;  // held until the import ends
     std::mt19937 sorteio_;
     std::optional<CatalogoAnterior> anterior_;
     std::optional<CamposAnteriores> camposAnteriores_;

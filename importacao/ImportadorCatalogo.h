@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "importacao/AcompanhamentoImportacao.h"
+#include "importacao/TravaImportacao.h"
 
 // Builds a catalogue from the government's monthly price list: a new catalogue in an empty
 // folder, or the next edition of the catalogue already in the folder.
@@ -55,7 +56,9 @@ struct ResumoImportacao {
     size_t retirados = 0;     // gone from the list in this edition (STATUS 9)
     size_t jaRetirados = 0;   // removed in an earlier edition and still absent
     size_t marcados = 0;      // rows whose prices carry the list's note mark '*'
-    size_t semConsumidor = 0; // regulated presentations without a consumer price: TIPO 9
+    // Regulated presentations without a consumer price (hospital use): written in the regime
+    // "other" (TABELA 9), which hides a consumer price of 0,00, keeping their tax list (TIPO).
+    size_t semConsumidor = 0;
     // Groups of one product and laboratory where two different presentations would read the
     // same: cut to the field, abbreviated, as written; and the presentations written apart.
     size_t apresentacoesCortadas = 0, apresentacoesAbreviadas = 0, apresentacoesEscritas = 0;
@@ -63,10 +66,19 @@ struct ResumoImportacao {
     std::map<std::string, size_t> cortes;  // texts cut, by field ("APRESENT", "PRATV.DBF NOMPRINATV")
     std::map<std::string, size_t> dobrados;  // names upper-cased or accent-folded, by field
     std::vector<std::string> ignoradas;    // rows of the list that could not be read
+    // Imports that died in the folder, finished or undone before this one began (one line each).
+    std::vector<std::string> interrompidas;
+    // The folder held an incomplete catalogue (a copy cut short): the tables it lacked, and the
+    // folder, inside the catalogue folder, where the tables it had were kept.
+    std::vector<std::string> tabelasAusentes;
+    std::string incompletoGuardadoEm;
 };
 
-// Reads the list, writes every table beside the old ones and only then moves them in (the
-// edition record last); CONFIG.DBF, where it exists, is left as it is. Throws ColunasAusentes
-// when the list lacks columns, RetiradaExcessiva, std::runtime_error (or xbase::Error) for
-// anything else, and then the folder's tables are untouched.
+// Reads the list, then under the folder's import lock (see TravaImportacao) finishes what a dead
+// import left (concluirImportacaoInterrompida), writes every table beside the old ones and only
+// then swaps them in (see PastaProvisoria); CONFIG.DBF, where it exists, is left as it is.
+// Throws ColunasAusentes when the list lacks columns, RetiradaExcessiva, ListaAnterior,
+// ImportacaoEmAndamento when another import holds the folder, ImportacaoCancelada,
+// std::runtime_error (or xbase::Error) for anything else, and then the folder's tables are
+// untouched.
 ResumoImportacao importarLista(const OpcoesImportacao& opcoes);

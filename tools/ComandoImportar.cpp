@@ -30,9 +30,16 @@ int comandoImportar(const Argumentos& args, std::ostream& saida) {
     opcoes.edicao = static_cast<int>(args.inteiro("edicao", 0, 1, 9999));
     opcoes.mes = paraWindows1252(QString::fromUtf8(args.valor("mes")));
     opcoes.aceitarRetiradas = args.tem("aceitar-retiradas");
+    opcoes.aceitarAnterior = args.tem("aceitar-anterior");
     const auto inicio = std::chrono::steady_clock::now();
     ResumoImportacao r = importarLista(opcoes);
 
+    for (const std::string& linha : r.interrompidas) saida << linha << "\n";
+    if (!r.tabelasAusentes.empty()) {
+        saida << "a pasta tinha um catálogo incompleto (faltavam";
+        for (const std::string& tabela : r.tabelasAusentes) saida << " " << tabela;
+        saida << "): as tabelas que havia estão em " << r.incompletoGuardadoEm << "\n";
+    }
     saida << "lista: " << r.linhasLidas << " linhas lidas (" << r.formato << ")\n";
     saida << "edição " << r.edicao << " - " << deWindows1252(r.mes).toStdString();
     if (r.edicaoAnterior > 0)
@@ -49,7 +56,8 @@ int comandoImportar(const Argumentos& args, std::ostream& saida) {
           << r.apresentacoesDistinguidas << " distinguidas)\n";
     saida << "nomes em maiúsculas sem acento: " << porCampo(r.dobrados) << "\n";
     saida << "preços com a marca * da lista: " << r.marcados << " linhas\n";
-    saida << "sem preço ao consumidor (uso hospitalar, mostrado \" - \"): " << r.semConsumidor << "\n";
+    saida << "sem preço ao consumidor (uso hospitalar, regime outro: mostrado \" - \", lista de PIS/COFINS mantida): "
+          << r.semConsumidor << "\n";
     for (const std::string& linha : r.ignoradas) saida << linha << "\n";
     saida << "linhas ignoradas: " << r.ignoradas.size() << "\n";
     saida << "importado em "

@@ -13,7 +13,7 @@ const char* const kUsoFerramenta =
     "  indexar TABELA.DBF --chave CHAVE [--condicao FOR] --arquivo ARQ.NTX\n"
     "  gerar --pasta DIR [--produtos N] [--edicao E] [--semente S]\n"
     "  importar --lista LISTA.xlsx|LISTA.csv --pasta DIR [--edicao E] [--mes \"MÊS/AAAA\"]\n"
-    "           [--aceitar-retiradas]\n"
+    "           [--aceitar-retiradas] [--aceitar-anterior]\n"
     "  verificar --pasta DIR\n"
     "  preparar --pasta DIR\n"
     "  imprimir --pasta DIR --pdf ARQUIVO.pdf [--filtro EXPR] [--ordem N] [--icms G,F]\n";

@@ -2,10 +2,13 @@
 
 #include <QString>
 #include <memory>
+#include <set>
 
 #include "data/Crypt.h"
 #include "data/EdicaoAtual.h"
+#include "data/LinkQuebrado.h"
 #include "data/Texto1252.h"
+#include "importacao/ImportacaoInterrompida.h"
 #include "xbase/file_path.h"
 #include "xbase/table.h"
 
@@ -48,12 +51,52 @@ bool numeroComVirgula(std::string_view texto) {
     return i == texto.size();
 }
 
+// The folder as the program's start leaves it: an import that died finished or undone first.
+// False when the catalogue cannot be checked now.
+bool concluirTroca(const std::string& pasta, ResultadoVerificacao& r) {
+    if (const std::optional<std::string> destino = destinoLinkQuebrado(pasta)) {
+        r.problemas.push_back("a pasta " + pasta + " é um link quebrado: aponta para " + *destino + ", que não existe");
+        return false;
+    }
+    try {
+        const ImportacaoInterrompida feito = concluirImportacaoInterrompida(pasta);
+        r.resumo.insert(r.resumo.end(), feito.concluidas.begin(), feito.concluidas.end());
+        if (!feito.outraEmAndamento) return true;
+        r.problemas.push_back("uma importação está em andamento nesta pasta: verifique de novo quando ela terminar");
+    } catch (const std::exception& e) {
+        r.problemas.push_back(e.what());
+    }
+    return false;
+}
+
+// Listed products whose ingredient code (PRINCATIVO, 0 for none) PRATV.DBF lacks: the program
+// would find no substance for them, nor their family.
+void verificarPrincipiosAtivos(const xbase::Table& produtos, const xbase::Table& principios, ResultadoVerificacao& r) {
+    std::set<int64_t> codigos;
+    for (uint32_t recno = 1; recno <= principios.recCount(); ++recno)
+        codigos.insert(int64_t(xbase::numberValue(principios.record(recno), principios.field("CODPRINATV"))));
+    size_t ausentes = 0;
+    for (uint32_t recno = 1; recno <= produtos.recCount(); ++recno) {
+        const uint8_t* registro = produtos.record(recno);
+        const auto codigo = int64_t(xbase::numberValue(registro, produtos.field("PRINCATIVO")));
+        if (xbase::numberValue(registro, produtos.field("STATUS")) == 9 || codigo == 0 || codigos.count(codigo)) continue;
+        if (++ausentes <= kProblemasListados)
+            r.problemas.push_back("ZOVPRECO.DBF registro " + std::to_string(recno) + ": o princípio ativo " +
+                                  std::to_string(codigo) + " (PRINCATIVO) não está em PRATV.DBF");
+    }
+    if (ausentes > kProblemasListados)
+        r.problemas.push_back("... e mais " + std::to_string(ausentes - kProblemasListados) +
+                              " produtos com princípio ativo ausente de PRATV.DBF");
+}
+
 }  // namespace
 
 ResultadoVerificacao verificarCatalogo(const std::string& pasta) {
     ResultadoVerificacao r;
+    if (!concluirTroca(pasta, r)) return r;
     std::unique_ptr<xbase::Table> produtos;
     std::unique_ptr<xbase::Table> edicao;
+    std::unique_ptr<xbase::Table> principios;
     for (const TabelaEsperada& t : kTabelas) {
         try {
             auto tabela = std::make_unique<xbase::Table>(xbase::resolvePath(pasta, t.nome));
@@ -63,6 +106,7 @@ ResultadoVerificacao verificarCatalogo(const std::string& pasta) {
             r.resumo.push_back(std::string(t.nome) + ": " + std::to_string(tabela->recCount()) + " registros");
             if (std::string(t.nome) == "ZOVPRECO.DBF") produtos = std::move(tabela);
             if (std::string(t.nome) == "C.ARQ") edicao = std::move(tabela);
+            if (std::string(t.nome) == "PRATV.DBF") principios = std::move(tabela);
         } catch (const std::exception& e) {
             r.problemas.push_back(std::string(t.nome) + ": " + e.what());
         }
@@ -119,6 +163,7 @@ ResultadoVerificacao verificarCatalogo(const std::string& pasta) {
         r.problemas.push_back("... e mais " + std::to_string(ruins - kProblemasListados) + " preços inválidos");
     r.resumo.push_back(std::to_string(listados) + " produtos listáveis, " + std::to_string(camposPreco.size()) +
                        " campos de preço cada");
+    verificarPrincipiosAtivos(*produtos, *principios, r);
 
     int64_t maior = 0;
     try {

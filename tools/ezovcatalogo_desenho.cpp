@@ -19,7 +19,7 @@ int executar(int argc, char** argv) {
     if (comando == "imprimir")
         return comandoImprimir(Argumentos(argc, argv, 2, {"pasta", "pdf", "filtro", "ordem", "icms"}, {}), std::cout);
     if (comando == "importar")
-        return comandoImportar(Argumentos(argc, argv, 2, {"lista", "pasta", "edicao", "mes"}, {"aceitar-retiradas"}),
+        return comandoImportar(Argumentos(argc, argv, 2, {"lista", "pasta", "edicao", "mes"}, {"aceitar-retiradas", "aceitar-anterior"}),
                                std::cout);
     return usoFerramenta(comando);
 }

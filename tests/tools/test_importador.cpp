@@ -342,7 +342,8 @@ TEST(ImportarLista, AmostraCampoACampo) {
         {"7896016806469", "PRCF18", "2589,85"},
         {"7891317412661", "TABELA", "1"},                   // free price
         {"7891317412661", "TIPO", "1"},                     // negative list
-        {"7896016806469", "TIPO", "9"},                     // hospital use: no list, so " - " is shown
+        {"7896016806469", "TIPO", "0"},                     // hospital use: its list (positive) kept,
+        {"7896016806469", "TABELA", "9"},                   // and the regime "other" shows " - "
         {"7894916503754", "CODBAR2", "7896004771793"},      // a second EAN
         {"7898109241287", "NOMELAB", "ELOFAR"},             // generic words dropped
         {"7896658047084", "NOMELAB", "ACHE"},               // folded: no other maker reads the same
@@ -693,7 +694,8 @@ TEST(ImportarLista, FalhaDeixaOCatalogoIntacto) {
         {"pasta só de leitura", dir.file("agosto.csv"), "", "", "não foi possível gravar na pasta", true},
         // The product table outgrows the file-size limit while it is written.
         {"gravação interrompida", dir.file("agosto.csv"), "", "trap '' XFSZ; ulimit -f 64", "ZOVPRECO.DBF"},
-        {"nada mudou", kAmostra, "", "", "nenhum registro teria a edição 339"},
+        {"a mesma lista", kAmostra, "", "", "esta lista já foi importada (edição 338)"},
+        {"nada mudou", kAmostra, "--aceitar-anterior", "", "nenhum registro teria a edição 339"},
         {"mesma edição", dir.file("agosto.csv"), "--edicao 338", "", "não é posterior à edição 338"},
         {"colunas ausentes", dir.file("sem-colunas.csv"), "",  "",
          "faltam colunas na lista de preços: REGISTRO, PF 18 %\n"},

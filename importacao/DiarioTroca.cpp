@@ -1,0 +1,169 @@
+#include "importacao/DiarioTroca.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "xbase/file_path.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kDiario = "troca.txt";
+const std::string kGuardadas = "catalogo-incompleto";
+
+// "edicao N", then "avancar" or "desfazer", "guardar" when asked, then one line per table
+// ("tabela = NOME DESTINO", '+' for a table that was not there) and per file to remove
+// ("remover NOME", the name running to the end of the line).
+std::string textoDiario(const DiarioTroca& d) {
+    std::ostringstream s;
+    s << "edicao " << d.edicao << '\n' << (d.desfazer ? "desfazer" : "avancar") << '\n';
+    if (d.guardarSubstituidas) s << "guardar\n";
+    for (const TabelaTroca& t : d.tabelas)
+        s << "tabela " << (t.substitui ? '=' : '+') << ' ' << t.nome << ' ' << t.destino << '\n';
+    for (const std::string& nome : d.remover) s << "remover " << nome << '\n';
+    return s.str();
+}
+
+bool existe(const fs::path& p) {
+    std::error_code erro;
+    return fs::exists(fs::symlink_status(p, erro));
+}
+
+void renomear(const fs::path& de, const fs::path& para) {
+    if (std::rename(de.c_str(), para.c_str()) != 0)
+        throw std::runtime_error("não foi possível substituir " + para.string() + ": " + std::strerror(errno));
+}
+
+void avancar(const fs::path& pasta, const fs::path& provisoria, const DiarioTroca& d) {
+    for (const TabelaTroca& t : d.tabelas)
+        if (existe(provisoria / t.nome)) renomear(provisoria / t.nome, pasta / t.destino);
+    descarregarNoDisco(pasta);
+}
+
+void desfazer(const fs::path& pasta, const fs::path& provisoria, const DiarioTroca& d) {
+    for (auto t = d.tabelas.rbegin(); t != d.tabelas.rend(); ++t) {
+        const fs::path guardada = substituidasDaTroca(provisoria) / t->nome;
+        if (t->substitui && existe(guardada)) {
+            renomear(guardada, pasta / t->destino);
+        } else if (!t->substitui && !existe(provisoria / t->nome)) {
+            // Moved in where there was none: ours to take away.
+            std::error_code erro;
+            fs::remove(pasta / t->destino, erro);
+            if (erro)
+                throw std::runtime_error("não foi possível remover " + (pasta / t->destino).string() + ": " +
+                                         erro.message());
+        }
+    }
+    descarregarNoDisco(pasta);
+}
+
+// The journal first: a folder left half-removed then holds no swap to carry on.
+void removerProvisoria(const fs::path& provisoria) {
+    std::error_code erro;
+    fs::remove(provisoria / kDiario, erro);
+    fs::remove_all(provisoria, erro);
+}
+
+// The first of "catalogo-incompleto", "catalogo-incompleto-2", ... that the folder lacks.
+std::string nomeLivre(const fs::path& pasta) {
+    std::string nome = kGuardadas;
+    for (int n = 2; existe(pasta / nome); ++n) nome = kGuardadas + "-" + std::to_string(n);
+    return nome;
+}
+
+// The swap went through: what it replaced is kept or goes, and so do the old edition's files.
+std::string concluir(const fs::path& pasta, const fs::path& provisoria, const DiarioTroca& d) {
+    std::string guardadas;
+    if (d.guardarSubstituidas && existe(substituidasDaTroca(provisoria))) {
+        guardadas = nomeLivre(pasta);
+        renomear(substituidasDaTroca(provisoria), pasta / guardadas);
+    }
+    // Only files of the names given, and never one the new edition uses.
+    for (const std::string& nome : d.remover) std::remove(xbase::resolvePath(pasta.string(), nome).c_str());
+    removerProvisoria(provisoria);
+    return guardadas;
+}
+
+}  // namespace
+
+fs::path substituidasDaTroca(const fs::path& provisoria) { return provisoria / "anteriores"; }
+
+void descarregarNoDisco(const fs::path& caminho) {
+    const int fd = open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && fsync(fd) == 0;
+    const int erro = errno;
+    if (fd >= 0) close(fd);
+    if (!ok) throw std::runtime_error("não foi possível gravar no disco " + caminho.string() + ": " + std::strerror(erro));
+}
+
+std::optional<DiarioTroca> lerDiarioTroca(const fs::path& provisoria) {
+    const fs::path arquivo = provisoria / kDiario;
+    if (!existe(arquivo)) return std::nullopt;
+    std::ifstream entrada(arquivo, std::ios::binary);
+    auto ilegivel = [&] {
+        return std::runtime_error("o registro da troca de edição " + arquivo.string() + " está ilegível");
+    };
+    DiarioTroca d;
+    std::string linha, sentido;
+    if (!std::getline(entrada, linha) || std::sscanf(linha.c_str(), "edicao %d", &d.edicao) != 1) throw ilegivel();
+    if (!std::getline(entrada, sentido) || (sentido != "avancar" && sentido != "desfazer")) throw ilegivel();
+    d.desfazer = sentido == "desfazer";
+    while (std::getline(entrada, linha)) {
+        std::istringstream campos(linha);
+        std::string tipo, marca;
+        campos >> tipo;
+        if (tipo == "guardar") {
+            d.guardarSubstituidas = true;
+        } else if (tipo == "remover" && linha.size() > 8) {
+            d.remover.push_back(linha.substr(8));
+        } else if (TabelaTroca t;
+                   tipo == "tabela" && campos >> marca >> t.nome >> t.destino && (marca == "=" || marca == "+")) {
+            t.substitui = marca == "=";
+            d.tabelas.push_back(std::move(t));
+        } else {
+            throw ilegivel();
+        }
+    }
+    if (entrada.bad() || d.tabelas.empty()) throw ilegivel();
+    return d;
+}
+
+void gravarDiarioTroca(const fs::path& provisoria, const DiarioTroca& diario) {
+    const fs::path arquivo = provisoria / kDiario, novo = provisoria / (std::string(kDiario) + ".novo");
+    {
+        std::ofstream saida(novo, std::ios::binary | std::ios::trunc);
+        saida << textoDiario(diario);
+        saida.close();
+        if (!saida) throw std::runtime_error("não foi possível gravar " + novo.string());
+    }
+    descarregarNoDisco(novo);
+    if (std::rename(novo.c_str(), arquivo.c_str()) != 0)
+        throw std::runtime_error("não foi possível gravar " + arquivo.string() + ": " + std::strerror(errno));
+    descarregarNoDisco(provisoria);
+}
+
+std::string executarTroca(const fs::path& pasta, const fs::path& provisoria, DiarioTroca diario) {
+    if (!diario.desfazer) {
+        try {
+            avancar(pasta, provisoria, diario);
+        } catch (const std::exception& e) {
+            diario.desfazer = true;
+            gravarDiarioTroca(provisoria, diario);
+            desfazer(pasta, provisoria, diario);
+            removerProvisoria(provisoria);
+            throw;
+        }
+        return concluir(pasta, provisoria, diario);
+    }
+    desfazer(pasta, provisoria, diario);
+    removerProvisoria(provisoria);
+    return {};
+}

@@ -1,0 +1,41 @@
+#include "importacao/IndicesAnteriores.h"
+
+#include <unistd.h>
+
+#include <QString>
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+
+#include "data/ConjuntoIndices.h"
+#include "data/NomeComputador.h"
+#include "data/OrigemIndices.h"
+
+namespace {
+
+// The names of the set of one edition on this machine in `pasta`.
+std::vector<std::string> conjunto(const std::string& pasta, int edicao) {
+    char nome[HOST_NAME_MAX + 1] = {};
+    gethostname(nome, sizeof nome - 1);
+    const std::string prefixo = prefixoMaquina(QString::fromLocal8Bit(nome)).toStdString() + std::to_string(edicao);
+    std::vector<std::string> nomes;
+    for (const DefinicaoIndice& d : definicoesIndices(edicao)) nomes.push_back(nomeArquivoIndice(prefixo, d.sufixo));
+    nomes.push_back(std::filesystem::path(caminhoOrigemIndices(pasta, prefixo)).filename().string());
+    return nomes;
+}
+
+std::string maiusculas(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return s;
+}
+
+}  // namespace
+
+std::vector<std::string> indicesDaEdicaoAnterior(const std::string& pasta, int anterior, int nova) {
+    std::vector<std::string> novos;
+    for (const std::string& nome : conjunto(pasta, nova)) novos.push_back(maiusculas(nome));
+    std::vector<std::string> remover;
+    for (const std::string& nome : conjunto(pasta, anterior))
+        if (std::find(novos.begin(), novos.end(), maiusculas(nome)) == novos.end()) remover.push_back(nome);
+    return remover;
+}
