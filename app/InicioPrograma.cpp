@@ -32,7 +32,7 @@ QString catalogoParaAbrir(const OpcoesPrograma& opcoes, const QString& pastaProg
         executarDialogo(importacao);
         return importacao.result() == QDialog::Accepted ? pasta : QString();
     }
-    if (contemCatalogo(pasta)) return pasta;
+    if (contemCatalogo(pasta) && tabelasFaltantes(pasta).isEmpty()) return pasta;
     JanelaPrimeiroInicio primeiroInicio(pasta);
     executarDialogo(primeiroInicio);
     return primeiroInicio.result() == QDialog::Accepted ? primeiroInicio.pastaEscolhida() : QString();

@@ -15,6 +15,6 @@ std::optional<OpcoesPrograma> lerOpcoesPrograma(const QStringList& argumentos);
 
 // The catalogue folder the program opens: chosen by escolherPastaCatalogo and writable; with
 // --importar, once the import window's "Abrir o programa" is pressed; where the folder holds no
-// catalogue, the one the first-start window gives. Empty when the program ends instead (a
-// message said why, or the person closed the window).
+// catalogue, or one that lacks some of its tables, the one the first-start window gives. Empty
+// when the program ends instead (a message said why, or the person closed the window).
 QString catalogoParaAbrir(const OpcoesPrograma& opcoes, const QString& pastaPrograma);

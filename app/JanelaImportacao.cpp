@@ -7,21 +7,27 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <atomic>
 #include <optional>
 
+#include "data/ServicoMensagens.h"
 #include "data/Texto1252.h"
-#include "importacao/ImportadorCatalogo.h"
 #include "ui/DialogoModal.h"
 #include "ui/Estilo.h"
 
 namespace {
+
+// The regulator's page where each month's lists are published.
+const QString kPaginaListas = QStringLiteral("https://www.gov.br/anvisa/pt-br/assuntos/medicamentos/cmed/precos");
 
 QString textoResumo(const ResumoImportacao& r) {
     QStringList linhas;
@@ -44,19 +50,53 @@ QString textoRecusa(const QString& motivo) {
     return QStringLiteral("A lista não foi importada: %1\n\nO catálogo ficou como estava.").arg(motivo);
 }
 
+QString comPonto(QString texto) {
+    if (!texto.endsWith(QLatin1Char('.'))) texto += QLatin1Char('.');
+    return texto;
+}
+
+// The import's refusals that can be forced end by naming the tool's option ("; para ...
+// repita com --opcao"); the window offers its box instead.
+QString semOpcaoDaFerramenta(QString motivo) {
+    const qsizetype opcao = motivo.indexOf(QLatin1String(" --"));
+    const qsizetype clausula = opcao < 0 ? -1 : motivo.lastIndexOf(QLatin1String("; "), opcao);
+    if (clausula > 0) motivo.truncate(clausula);
+    return motivo;
+}
+
 }  // namespace
 
-// One import on its own thread; the window reads the result once the thread has finished.
+// One import on its own thread; the window reads the result once the thread has finished. While
+// it runs, the stop request and the rows read are all that both threads touch.
 struct JanelaImportacao::Execucao {
     OpcoesImportacao opcoes;
+    Importador importador;
     std::optional<ResumoImportacao> resumo;
     QString recusa;
     bool retiradaExcessiva = false;
+    bool listaAnterior = false;
+    bool cancelada = false;
+    std::atomic<bool> cancelamentoPedido{false};
+    std::atomic<size_t> linhasLidas{0};
     std::unique_ptr<QThread> linha;
+
+    Execucao() {
+        opcoes.acompanhamento.linhasLidas = [this](size_t n) { linhasLidas.store(n, std::memory_order_relaxed); };
+        opcoes.acompanhamento.cancelado = [this] { return cancelamentoPedido.load(); };
+    }
 
     void executar() {
         try {
-            resumo = importarLista(opcoes);
+            // A stop asked before the thread began: nothing is read.
+            opcoes.acompanhamento.verificarCancelamento();
+            resumo = importador(opcoes);
+        } catch (const ImportacaoCancelada&) {
+            cancelada = true;
+        } catch (const ListaAnterior& e) {
+            listaAnterior = true;
+            recusa = comPonto(semOpcaoDaFerramenta(QString::fromUtf8(e.what()))) +
+                     QStringLiteral(" Confira se escolheu a lista deste mês; se é esta mesmo a lista que quer, marque "
+                                    "\"Importar esta lista mesmo assim\" e importe de novo.");
         } catch (const RetiradaExcessiva& e) {
             retiradaExcessiva = true;
             recusa = QStringLiteral("ela retiraria %1 dos %2 produtos do catálogo (mais de %3 %). Confira se baixou "
@@ -66,25 +106,30 @@ struct JanelaImportacao::Execucao {
                          .arg(e.listados)
                          .arg(int(kMaiorRetirada * 100));
         } catch (const std::exception& e) {
-            recusa = QString::fromUtf8(e.what());
-            if (!recusa.endsWith(QLatin1Char('.'))) recusa += QLatin1Char('.');
+            recusa = comPonto(QString::fromUtf8(e.what()));
         }
     }
 };
 
-JanelaImportacao::JanelaImportacao(const QString& pastaCatalogo, QWidget* parent)
-    : QDialog(parent), pasta_(pastaCatalogo) {
+JanelaImportacao::JanelaImportacao(const QString& pastaCatalogo, QWidget* parent, Importador importador)
+    : QDialog(parent), pasta_(pastaCatalogo), importador_(std::move(importador)) {
     setObjectName(QStringLiteral("JanelaImportacao"));
     setWindowTitle(QStringLiteral("Importar a lista oficial de preços"));
     setModal(true);
     setMinimumWidth(620);
 
-    auto* explicacao = new QLabel(
-        QStringLiteral("Baixe do site da agência que regula os preços de medicamentos a lista de preços máximos "
-                       "ao consumidor (PMC) do mês, como pasta de trabalho (.xlsx) ou CSV, e escolha o arquivo "
-                       "baixado. A primeira lista cria o catálogo; a de cada mês seguinte traz a próxima edição."),
+    LabelOndeBaixar = new QLabel(
+        QStringLiteral("Baixe a lista de preços máximos ao consumidor (PMC) do mês, como pasta de trabalho (.xlsx) "
+                       "ou CSV, da página \"Listas de preços de medicamentos\" da Câmara de Regulação do Mercado de "
+                       "Medicamentos (CMED), no site da Anvisa:<br><a href=\"%1\">%1</a><br>e escolha o arquivo "
+                       "baixado. A primeira lista cria o catálogo; a de cada mês seguinte traz a próxima edição.")
+            .arg(kPaginaListas),
         this);
-    explicacao->setWordWrap(true);
+    LabelOndeBaixar->setObjectName(QStringLiteral("LabelOndeBaixar"));
+    LabelOndeBaixar->setWordWrap(true);
+    LabelOndeBaixar->setTextFormat(Qt::RichText);
+    LabelOndeBaixar->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(LabelOndeBaixar, &QLabel::linkActivated, this, [](const QString& endereco) { abrirAvisando(endereco); });
     LabelPasta = new QLabel(QStringLiteral("Catálogo de preços em: ") + QDir::toNativeSeparators(pasta_), this);
     LabelPasta->setObjectName(QStringLiteral("LabelPasta"));
     LabelPasta->setWordWrap(true);
@@ -100,6 +145,9 @@ JanelaImportacao::JanelaImportacao(const QString& pastaCatalogo, QWidget* parent
     CaixaAceitarRetiradas = new QCheckBox(QStringLiteral("Re&tirar esses produtos mesmo assim"), this);
     CaixaAceitarRetiradas->setObjectName(QStringLiteral("CaixaAceitarRetiradas"));
     CaixaAceitarRetiradas->hide();
+    CaixaAceitarAnterior = new QCheckBox(QStringLiteral("Importar esta lista &mesmo assim"), this);
+    CaixaAceitarAnterior->setObjectName(QStringLiteral("CaixaAceitarAnterior"));
+    CaixaAceitarAnterior->hide();
     BotaoImportar = new QPushButton(QStringLiteral("&Importar"), this);
     BotaoImportar->setObjectName(QStringLiteral("BotaoImportar"));
     BotaoImportar->setDefault(true);
@@ -111,6 +159,18 @@ JanelaImportacao::JanelaImportacao(const QString& pastaCatalogo, QWidget* parent
     BarraProgresso->setRange(0, 0);
     manterLugar(BarraProgresso);
     BarraProgresso->hide();
+    LabelLinhasLidas = new QLabel(this);
+    LabelLinhasLidas->setObjectName(QStringLiteral("LabelLinhasLidas"));
+    manterLugar(LabelLinhasLidas);
+    LabelLinhasLidas->hide();
+    BotaoCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    BotaoCancelar->setObjectName(QStringLiteral("BotaoCancelar"));
+    BotaoCancelar->setAutoDefault(false);
+    manterLugar(BotaoCancelar);
+    BotaoCancelar->hide();
+    // The import says its rows from its own thread; the window shows the latest a few times a second.
+    relogioAndamento_ = new QTimer(this);
+    relogioAndamento_->setInterval(200);
     auto* rotuloResultado = new QLabel(QStringLiteral("&Resultado:"), this);
     TextoResultado = new QPlainTextEdit(this);
     TextoResultado->setObjectName(QStringLiteral("TextoResultado"));
@@ -130,17 +190,20 @@ JanelaImportacao::JanelaImportacao(const QString& pastaCatalogo, QWidget* parent
     auto* linhaImportar = new QHBoxLayout;
     linhaImportar->addWidget(BotaoImportar);
     linhaImportar->addWidget(BarraProgresso, 1);
+    linhaImportar->addWidget(LabelLinhasLidas);
+    linhaImportar->addWidget(BotaoCancelar);
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
     botoes->addWidget(BotaoAbrirPrograma);
     botoes->addWidget(BotaoFechar);
     auto* coluna = new QVBoxLayout(this);
-    coluna->addWidget(explicacao);
+    coluna->addWidget(LabelOndeBaixar);
     coluna->addWidget(LabelPasta);
     coluna->addSpacing(6);
     coluna->addWidget(rotuloLista);
     coluna->addLayout(linhaLista);
     coluna->addWidget(CaixaAceitarRetiradas);
+    coluna->addWidget(CaixaAceitarAnterior);
     coluna->addLayout(linhaImportar);
     coluna->addWidget(rotuloResultado);
     coluna->addWidget(TextoResultado, 1);
@@ -150,6 +213,8 @@ JanelaImportacao::JanelaImportacao(const QString& pastaCatalogo, QWidget* parent
             [this] { BotaoImportar->setEnabled(podeImportar()); });
     connect(BotaoEscolher, &QPushButton::clicked, this, &JanelaImportacao::escolherLista);
     connect(BotaoImportar, &QPushButton::clicked, this, &JanelaImportacao::importar);
+    connect(BotaoCancelar, &QPushButton::clicked, this, &JanelaImportacao::cancelar);
+    connect(relogioAndamento_, &QTimer::timeout, this, &JanelaImportacao::mostrarLinhasLidas);
     connect(BotaoAbrirPrograma, &QPushButton::clicked, this, &QDialog::accept);
     connect(BotaoFechar, &QPushButton::clicked, this, &JanelaImportacao::reject);
     EditLista->setFocus();
@@ -167,7 +232,27 @@ bool JanelaImportacao::podeImportar() const {
 }
 
 void JanelaImportacao::reject() {
-    if (!importando()) QDialog::reject();
+    if (!importando()) {
+        QDialog::reject();
+        return;
+    }
+    fecharAoParar_ = true;
+    cancelar();
+}
+
+void JanelaImportacao::cancelar() {
+    if (!importando() || execucao_->cancelamentoPedido.exchange(true)) return;
+    TextoResultado->setPlainText(QStringLiteral("Cancelando a importação... Aguarde..."));
+    BotaoCancelar->setEnabled(false);
+}
+
+void JanelaImportacao::mostrarLinhasLidas() {
+    if (!importando()) return;
+    const size_t linhas = execucao_->linhasLidas.load(std::memory_order_relaxed);
+    LabelLinhasLidas->setText(linhas == 0 ? QStringLiteral("Lendo a lista...")
+                                          : QStringLiteral("Linhas lidas: %1")
+                                                .arg(QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                                         .toString(static_cast<qulonglong>(linhas))));
 }
 
 void JanelaImportacao::showEvent(QShowEvent* evento) {
@@ -194,15 +279,20 @@ void JanelaImportacao::escolherLista() {
 void JanelaImportacao::importar() {
     if (!podeImportar()) return;
     execucao_ = std::make_unique<Execucao>();
+    execucao_->importador = importador_;
     execucao_->opcoes.lista = QFile::encodeName(QDir::fromNativeSeparators(EditLista->text().trimmed())).toStdString();
     execucao_->opcoes.pasta = QFile::encodeName(pasta_).toStdString();
     execucao_->opcoes.aceitarRetiradas = !CaixaAceitarRetiradas->isHidden() && CaixaAceitarRetiradas->isChecked();
+    execucao_->opcoes.aceitarAnterior = !CaixaAceitarAnterior->isHidden() && CaixaAceitarAnterior->isChecked();
     Execucao* execucao = execucao_.get();
     execucao_->linha.reset(QThread::create([execucao] { execucao->executar(); }));
     connect(execucao_->linha.get(), &QThread::finished, this, &JanelaImportacao::concluir, Qt::QueuedConnection);
     TextoResultado->setPlainText(QStringLiteral("Importando a lista... Aguarde..."));
+    fecharAoParar_ = false;
     emAndamento(true);
-    execucao_->linha->start();
+    mostrarLinhasLidas();
+    // Started from the event loop: a stop asked before then ends it before anything is read.
+    QMetaObject::invokeMethod(this, [execucao] { execucao->linha->start(); }, Qt::QueuedConnection);
 }
 
 void JanelaImportacao::concluir() {
@@ -213,23 +303,39 @@ void JanelaImportacao::concluir() {
     if (execucao->resumo) {
         importou_ = true;
         TextoResultado->setPlainText(textoResumo(*execucao->resumo));
-        CaixaAceitarRetiradas->setChecked(false);
-        CaixaAceitarRetiradas->hide();
+        for (QCheckBox* caixa : {CaixaAceitarRetiradas, CaixaAceitarAnterior}) {
+            caixa->setChecked(false);
+            caixa->hide();
+        }
         BotaoAbrirPrograma->show();
         BotaoAbrirPrograma->setDefault(true);
         BotaoAbrirPrograma->setFocus();
+    } else if (execucao->cancelada) {
+        TextoResultado->setPlainText(QStringLiteral("A importação foi cancelada.\n\nO catálogo ficou como estava."));
+        EditLista->setFocus();
     } else {
         TextoResultado->setPlainText(textoRecusa(execucao->recusa));
         CaixaAceitarRetiradas->setVisible(execucao->retiradaExcessiva);
+        CaixaAceitarAnterior->setVisible(execucao->listaAnterior);
         TextoResultado->setFocus();
     }
     emit importacaoConcluida();
+    if (execucao->cancelada && fecharAoParar_) QDialog::reject();
 }
 
 void JanelaImportacao::emAndamento(bool andamento) {
-    BarraProgresso->setVisible(andamento);
-    for (QWidget* w : std::initializer_list<QWidget*>{EditLista, BotaoEscolher, CaixaAceitarRetiradas, BotaoImportar,
-                                                     BotaoAbrirPrograma, BotaoFechar})
+    for (QWidget* w : std::initializer_list<QWidget*>{BarraProgresso, LabelLinhasLidas, BotaoCancelar})
+        w->setVisible(andamento);
+    for (QWidget* w : std::initializer_list<QWidget*>{EditLista, BotaoEscolher, CaixaAceitarRetiradas,
+                                                     CaixaAceitarAnterior, BotaoImportar, BotaoAbrirPrograma,
+                                                     BotaoFechar})
         w->setEnabled(!andamento);
-    if (!andamento) BotaoImportar->setEnabled(podeImportar());
+    if (andamento) {
+        BotaoCancelar->setEnabled(true);
+        BotaoCancelar->setFocus();
+        relogioAndamento_->start();
+    } else {
+        relogioAndamento_->stop();
+        BotaoImportar->setEnabled(podeImportar());
+    }
 }

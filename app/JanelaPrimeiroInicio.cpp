@@ -21,12 +21,19 @@ JanelaPrimeiroInicio::JanelaPrimeiroInicio(const QString& pastaCatalogo, QWidget
     setModal(true);
     setMinimumWidth(520);
 
-    LabelAviso = new QLabel(QStringLiteral("Ainda não há um catálogo de preços nesta pasta:\n%1\n\n"
-                                           "Importe a lista oficial de preços do mês, baixada do site da agência "
-                                           "que regula os preços de medicamentos, ou abra a pasta onde está um "
-                                           "catálogo de preços.")
-                                .arg(QDir::toNativeSeparators(pasta_)),
-                            this);
+    // A folder with the product table but not its companions gets the same two ways out.
+    const QStringList faltantes = contemCatalogo(pasta_) ? tabelasFaltantes(pasta_) : QStringList();
+    LabelAviso = new QLabel(
+        faltantes.isEmpty()
+            ? QStringLiteral("Ainda não há um catálogo de preços nesta pasta:\n%1\n\n"
+                             "Importe a lista oficial de preços do mês, baixada do site da agência "
+                             "que regula os preços de medicamentos, ou abra a pasta onde está um "
+                             "catálogo de preços.")
+                  .arg(QDir::toNativeSeparators(pasta_))
+            : textoCatalogoIncompleto(pasta_, faltantes) +
+                  QStringLiteral("\n\nImporte a lista oficial de preços do mês para refazer o catálogo nesta "
+                                 "pasta, ou abra a pasta onde está um catálogo completo."),
+        this);
     LabelAviso->setObjectName(QStringLiteral("LabelAviso"));
     LabelAviso->setWordWrap(true);
     LabelAviso->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -85,6 +92,12 @@ void JanelaPrimeiroInicio::abrirPasta() {
         mensagens().mensagem(QStringLiteral("A pasta %1 não tem um catálogo de preços (a tabela ZOVPRECO.DBF).\n\n"
                                             "Escolha a pasta onde estão as tabelas do catálogo.")
                                  .arg(QDir::toNativeSeparators(pasta)));
+        return;
+    }
+    if (const QStringList faltantes = tabelasFaltantes(pasta); !faltantes.isEmpty()) {
+        mensagens().mensagem(textoCatalogoIncompleto(pasta, faltantes) +
+                             QStringLiteral("\n\nEscolha a pasta de um catálogo completo, ou importe nesta janela a "
+                                            "lista oficial de preços do mês."));
         return;
     }
     if (!pastaCatalogoGravavel(pasta)) return;

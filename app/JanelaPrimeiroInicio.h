@@ -5,8 +5,8 @@
 class QLabel;
 class QPushButton;
 
-// Shown when the catalogue folder holds no catalogue yet: it says so and offers the two ways to
-// get one, importing this month's official price list into that folder, or opening a folder that
+// Shown when the catalogue folder holds no catalogue yet, or one that lacks some of its tables:
+// it says so (naming those tables) and offers the two ways to get one, importing this month's official price list into that folder, or opening a folder that
 // holds a catalogue. Accepted with the folder the program then opens.
 class JanelaPrimeiroInicio : public QDialog {
     Q_OBJECT
@@ -28,7 +28,8 @@ private:
     // The import window on the folder; its "Abrir o programa" accepts this window too, and closing
     // it after an import closes this one, whose notice no longer holds.
     void importar();
-    // A folder picker; a folder without the product table is refused with a message.
+    // A folder picker; a folder without the product table, or without one of its companions, is
+    // refused with a message.
     void abrirPasta();
 
     QString pasta_;

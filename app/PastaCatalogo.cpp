@@ -10,6 +10,7 @@
 
 #include "data/LinkQuebrado.h"
 #include "data/ServicoMensagens.h"
+#include "data/TabelasCatalogo.h"
 #include "xbase/file_path.h"
 
 void definirNomesAplicacao() {
@@ -20,6 +21,23 @@ void definirNomesAplicacao() {
 
 bool contemCatalogo(const QString& pasta) {
     return QFileInfo(QString::fromStdString(xbase::resolvePath(pasta.toStdString(), "ZOVPRECO.DBF"))).isFile();
+}
+
+QStringList tabelasFaltantes(const QString& pasta) {
+    QStringList faltantes;
+    for (const std::string& nome : tabelasAusentes(QFile::encodeName(pasta).toStdString()))
+        faltantes << QString::fromStdString(nome);
+    return faltantes;
+}
+
+QString textoCatalogoIncompleto(const QString& pasta, const QStringList& faltantes) {
+    const QString quais =
+        faltantes.size() == 1
+            ? QStringLiteral("Falta a tabela %1.").arg(faltantes.first())
+            : QStringLiteral("Faltam as tabelas %1 e %2.").arg(faltantes.mid(0, faltantes.size() - 1).join(", "),
+                                                               faltantes.last());
+    return QStringLiteral("O catálogo de preços desta pasta está incompleto, como fica uma cópia interrompida:\n%1\n\n%2")
+        .arg(QDir::toNativeSeparators(pasta), quais);
 }
 
 QString escolherPastaCatalogo(const QString& pastaIndicada, const QString& pastaPrograma) {

@@ -13,9 +13,9 @@
 // The 100-row sample of the official list.
 inline const std::filesystem::path kAmostraLista = std::filesystem::path(EZOV_DADOS_TESTE) / "lista-precos-amostra.csv";
 
-// Imports the list typed in the window by Enter and waits for its end: meanwhile the bar runs and
-// neither the list, the import nor the close can be pressed.
-inline void importarNaJanela(JanelaImportacao& janela, const std::filesystem::path& lista) {
+// Types the list in the window and presses Enter: the import starts, the bar runs, neither the
+// list, the import nor "Fechar" can be pressed, and "Cancelar" has the focus.
+inline void comecarImportacao(JanelaImportacao& janela, const std::filesystem::path& lista) {
     janela.EditLista->setFocus();
     janela.EditLista->setText(QString::fromStdString(lista.string()));
     QTest::keyClick(janela.EditLista, Qt::Key_Return);
@@ -24,9 +24,18 @@ inline void importarNaJanela(JanelaImportacao& janela, const std::filesystem::pa
     for (QWidget* w : {static_cast<QWidget*>(janela.EditLista), static_cast<QWidget*>(janela.BotaoImportar),
                        static_cast<QWidget*>(janela.BotaoFechar)})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    // Closing now does nothing: the import goes on to its end.
-    janela.reject();
-    EXPECT_TRUE(janela.isVisible());
+    EXPECT_TRUE(janela.BotaoCancelar->isVisible());
+    EXPECT_EQ(janela.focusWidget(), janela.BotaoCancelar);
+}
+
+inline void esperarFimImportacao(JanelaImportacao& janela) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !janela.importando(); }, 120000));
     EXPECT_FALSE(janela.BarraProgresso->isVisible());
+    EXPECT_FALSE(janela.BotaoCancelar->isVisible());
+}
+
+// Imports the list typed in the window by Enter and waits for its end.
+inline void importarNaJanela(JanelaImportacao& janela, const std::filesystem::path& lista) {
+    comecarImportacao(janela, lista);
+    esperarFimImportacao(janela);
 }

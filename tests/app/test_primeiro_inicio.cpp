@@ -69,7 +69,8 @@ TEST(PrimeiroInicio, PastaSemCatalogoRecusadaEComCatalogoAberta) {
     const fs::path vazia = dir.path() / "vazia", outra = dir.path() / "outra", revista = dir.path() / "revista";
     fs::create_directories(outra);
     fs::create_directories(revista);
-    std::ofstream(revista / "ZOVPRECO.DBF") << "x";
+    for (const char* tabela : {"ZOVPRECO.DBF", "C.ARQ", "PRATV.DBF", "Labor.DBF", "CP.DBF", "CPT.DBF"})
+        std::ofstream(revista / tabela) << "x";
 
     Roteiros roteiros({[&](QDialog& d) {
                            auto& janela = dynamic_cast<JanelaPrimeiroInicio&>(d);
