@@ -19,6 +19,7 @@
 #include <atomic>
 #include <optional>
 
+#include "app/ProgramaAberto.h"
 #include "data/ServicoMensagens.h"
 #include "data/Texto1252.h"
 #include "ui/DialogoModal.h"
@@ -134,6 +135,13 @@ JanelaImportacao::JanelaImportacao(const QString& pastaCatalogo, QWidget* parent
     LabelPasta->setObjectName(QStringLiteral("LabelPasta"));
     LabelPasta->setWordWrap(true);
     LabelPasta->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabelProgramaAberto = new QLabel(QStringLiteral("O programa está aberto nesta pasta: depois da importação ele passa "
+                                                    "sozinho para a nova edição, mantém a lista do Calcula Receita e "
+                                                    "avisa quais dos seus preços mudaram."),
+                                     this);
+    LabelProgramaAberto->setObjectName(QStringLiteral("LabelProgramaAberto"));
+    LabelProgramaAberto->setWordWrap(true);
+    LabelProgramaAberto->setVisible(programaAbertoNaPasta(pasta_));
 
     auto* rotuloLista = new QLabel(QStringLiteral("&Lista de preços (.xlsx ou .csv):"), this);
     EditLista = new QLineEdit(this);
@@ -199,6 +207,7 @@ JanelaImportacao::JanelaImportacao(const QString& pastaCatalogo, QWidget* parent
     auto* coluna = new QVBoxLayout(this);
     coluna->addWidget(LabelOndeBaixar);
     coluna->addWidget(LabelPasta);
+    coluna->addWidget(LabelProgramaAberto);
     coluna->addSpacing(6);
     coluna->addWidget(rotuloLista);
     coluna->addLayout(linhaLista);

@@ -39,6 +39,8 @@ public:
 
     QLabel* LabelOndeBaixar;
     QLabel* LabelPasta;
+    // Shown when the program is open on the folder: what the import does to it.
+    QLabel* LabelProgramaAberto;
     QLineEdit* EditLista;
     QPushButton* BotaoEscolher;
     // Shown once a list was refused for withdrawing too many products: the next import takes it.

@@ -38,6 +38,11 @@ bool IniciarPrograma(Programa& programa, const QString& pastaDados) {
     programa.principal = std::make_unique<TFormPrincipal>([&programa] { return programa.dados.get(); });
     programa.dados = std::make_unique<TDataModuleZovBalanco>(pastaDados);
     programa.dados->DataModuleCreate();
+    programa.marca = std::make_unique<MarcaProgramaAberto>(pastaDados);
+    programa.trocaEdicao = std::make_unique<TrocaEdicao>(*programa.principal, [&programa] { return programa.dados.get(); });
+    programa.principal->AntesDaAcao = [&programa] {
+        return !programa.trocaEdicao || programa.trocaEdicao->AntesDaAcao();
+    };
     programa.principal->show();
     programa.principal->FormShow();
     return !mensagens().encerramentoSolicitado();

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "app/MensagensJanelas.h"
+#include "app/ProgramaAberto.h"
+#include "app/TrocaEdicao.h"
 #include "app/UnitPrincipal.h"
 #include "app/UnitSplash.h"
 #include "data/UnitDMZovBalanco.h"
@@ -31,13 +33,19 @@ private:
     AguardeJanela aguarde_;
 };
 
-// The program's main window and data module, created in that order.
+// The program's main window and data module, created in that order, then what follows the folder
+// while the program runs.
 struct Programa {
     std::unique_ptr<TFormPrincipal> principal;
     std::unique_ptr<TDataModuleZovBalanco> dados;
+    // Tells an import run beside the program that the folder is open.
+    std::unique_ptr<MarcaProgramaAberto> marca;
+    // Opens a new edition imported while the program runs.
+    std::unique_ptr<TrocaEdicao> trocaEdicao;
 };
 
 // Shows a message for each refused address setting, then creates the main window (hidden), then
-// the data module on `pastaDados`, then shows the window and runs its start-up steps. False when the end of the program was requested meanwhile: the
+// the data module on `pastaDados` and the switch to a new edition, then shows the window and runs
+// its start-up steps. False when the end of the program was requested meanwhile: the
 // program then ends without entering its event loop, whatever the exit confirmation answered.
 bool IniciarPrograma(Programa& programa, const QString& pastaDados);

@@ -317,13 +317,7 @@ void TFormPrincipal::FormShow() {
     ListaProdutosAtual->isPesquisaCodBar = false;
     ListaProdutosAtual->FiltroAtivo = false;
 
-    // The caption and the edition strip from the edition values.
-    const ValoresEdicao semEdicao;
-    const ValoresEdicao& edicao = dados() ? dados()->edicao() : semEdicao;
-    const QString numeroMes = QString::number(edicao.NumeroEdicaoAtual) + " - " + edicao.MesEdicaoAtual;
-    setWindowTitle(QStringLiteral("VELTRANOS Digital - Preços de Medicamentos - vrs. ") + QStringLiteral(EZOV_VERSAO) +
-                   QStringLiteral(" - Edição: ") + numeroMes);
-    PanelEdicaoAtual->setText(QStringLiteral("Ed Atual: ") + numeroMes);
+    MostrarEdicaoAtual();
 
     // The product page first.
     definirPagina(0);
@@ -354,6 +348,14 @@ void TFormPrincipal::FormShow() {
         AtualizarDadosProduto();
         DBGridProdutos->setFocus();
     }
+}
+
+void TFormPrincipal::MostrarEdicaoAtual() {
+    const ValoresEdicao edicao = dados() ? dados()->edicao() : ValoresEdicao{};
+    const QString numeroMes = QString::number(edicao.NumeroEdicaoAtual) + " - " + edicao.MesEdicaoAtual;
+    setWindowTitle(QStringLiteral("VELTRANOS Digital - Preços de Medicamentos - vrs. ") + QStringLiteral(EZOV_VERSAO) +
+                   QStringLiteral(" - Edição: ") + numeroMes);
+    PanelEdicaoAtual->setText(QStringLiteral("Ed Atual: ") + numeroMes);
 }
 
 bool TFormPrincipal::LerEmpresa() {
@@ -453,10 +455,9 @@ void TFormPrincipal::closeEvent(QCloseEvent* evento) {
 }
 
 bool TFormPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
-    // A key or a click on a catalogue that was replaced under the program ends it in order
-    // instead of acting on records that are no longer there.
+    // A key or a click never acts on a catalogue replaced under the program.
     if ((evento->type() == QEvent::KeyPress || evento->type() == QEvent::MouseButtonPress) && objeto->isWindowType() &&
-        objeto == windowHandle() && dados() && !dados()->VerificarCatalogoIntacto())
+        objeto == windowHandle() && AntesDaAcao && !AntesDaAcao())
         return true;
     // A key reaches the window's own QWindow once, before Qt hands it to the focused control
     // (which still gets it: nothing is eaten here).

@@ -36,6 +36,10 @@ public:
 
     // The start-up steps, once, right after the window first appears (the data module exists).
     void FormShow();
+    // The caption and the edition strip from the data module's edition values.
+    void MostrarEdicaoAtual();
+    // Asked before each key or click reaches the window; false keeps it from going on.
+    std::function<bool()> AntesDaAcao;
 
     // Runs after the user changes the page by its tab and after every page change by code.
     void PageControlPrincipalChange();

@@ -14,6 +14,13 @@ namespace {
 QVariant variante(const Valor& v) { return v ? QVariant(*v) : QVariant(); }
 Valor valorDe(const QVariant& v) { return v.isNull() ? Valor() : Valor(v.toDouble()); }
 
+// The place of a product's row in the list's active order. REQUIRES: the list has it.
+int linhaDoProduto(const ConjuntoDadosMemoria& lista, double nrProduto) {
+    int linha = 0;
+    while (lista.valor(linha, QStringLiteral("NR_PRODUTO")).toDouble() != nrProduto) ++linha;
+    return linha;
+}
+
 }  // namespace
 
 ListaReceita::ListaReceita(const xbase::Table& modeloLista, const xbase::Table& modeloTotais)
@@ -116,6 +123,46 @@ ListaReceita::Totais ListaReceita::totais() const {
 void ListaReceita::gravarDescontoFinal(double desconto) {
     ClientDataSetCPT.alterar(0, QStringLiteral("DESCONTO"), arredondarCentavos(desconto));
     CalcularTotalizacao();
+}
+
+std::vector<ListaReceita::PrecoMudado> ListaReceita::AtualizarPrecos(const PrecosNaEdicao& precos) {
+    // By product, not by place: a change of a value the list is sorted by moves its row.
+    std::vector<double> produtos;
+    for (int i = 0; i < ClientDataSetCP.linhas(); ++i)
+        produtos.push_back(ClientDataSetCP.valor(i, QStringLiteral("NR_PRODUTO")).toDouble());
+    std::vector<PrecoMudado> mudados;
+    for (double nrProduto : produtos) {
+        const int linha = linhaDoProduto(ClientDataSetCP, nrProduto);
+        auto valorLinha = [&](const char* campo) { return ClientDataSetCP.valor(linha, QLatin1String(campo)); };
+        const PrecosEmbalagem antes{valorLinha("PRECOFAB").toDouble(), valorLinha("PRECOPMC").toDouble()};
+        const std::optional<PrecosEmbalagem> depois = precos(nrProduto);
+        const QString medicamento = valorLinha("DESCRICAO").toString() + ' ' + valorLinha("APRESENT").toString() +
+                                    " - " + valorLinha("NOMELAB").toString();
+        if (!depois) {
+            mudados.push_back({medicamento, antes, std::nullopt});
+            continue;
+        }
+        if (depois->fabricante == antes.fabricante && depois->consumidor == antes.consumidor) continue;
+        mudados.push_back({medicamento, antes, depois});
+
+        ItemReceita item;
+        const auto valores = valoresItem(item);
+        for (size_t i = 0; i < valores.size(); ++i) *valores[i] = valorDe(valorLinha(kCamposItem[i]));
+        const double tabela = valorLinha("TABELA").toDouble();
+        const bool editavel = (tabela == 0 && depois->consumidor == 0) || tabela == 1;
+        const bool digitado = item.PRECOUNIT && *item.PRECOUNIT != antes.consumidor;
+        if (!(editavel && digitado)) item.PRECOUNIT = depois->consumidor;
+        ::CalcularItem(item);
+        auto gravar = [&](const char* campo, const QVariant& v) {
+            // The row's place again: each value may be the one the list is sorted by.
+            ClientDataSetCP.alterar(linhaDoProduto(ClientDataSetCP, nrProduto), QLatin1String(campo), v);
+        };
+        gravar("PRECOFAB", depois->fabricante);
+        gravar("PRECOPMC", depois->consumidor);
+        for (size_t i = 0; i < valores.size(); ++i) gravar(kCamposItem[i], variante(*valores[i]));
+    }
+    CalcularTotalizacao();
+    return mudados;
 }
 
 bool ListaReceita::calculoFinito(ItemReceita item, double descontoFinal) const {

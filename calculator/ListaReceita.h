@@ -1,5 +1,9 @@
 #pragma once
+#include <QString>
 #include <QVariant>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "calculator/CalculoReceita.h"
 #include "data/ConjuntoDadosMemoria.h"
@@ -48,6 +52,20 @@ public:
     void esvaziar();
     // Sorts the rows by one of the list's fields (stable), the cursor staying on its row.
     void ordenarPor(const QString& campo);
+
+    // A product's pack prices in a new edition of the catalogue; nothing when it is no longer listed.
+    using PrecosNaEdicao = std::function<std::optional<PrecosEmbalagem>(double NR_PRODUTO)>;
+    // What a new edition changed in a row.
+    struct PrecoMudado {
+        QString medicamento;  // DESCRICAO APRESENT - NOMELAB
+        PrecosEmbalagem antes;
+        std::optional<PrecosEmbalagem> depois;  // nothing: the product left the list, its row as it was
+    };
+    // Takes every row's pack prices from `precos`: a unit price the attendant typed stays while
+    // the new prices still let it be typed, any other becomes the new consumer price; rows and
+    // totals are worked out again. Returns the rows whose pack prices changed or whose product is
+    // gone, in the list's order.
+    std::vector<PrecoMudado> AtualizarPrecos(const PrecosNaEdicao& precos);
 
     struct Totais {
         double subTotal, descontoFinal, total;

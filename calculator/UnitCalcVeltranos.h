@@ -50,6 +50,8 @@ public:
     void Fechar();
 
     bool linhaEmEdicao() const { return linhaEmEdicao_; }
+    // The list the window shows, for operations from outside while the window is closed.
+    ListaReceita& lista() { return lista_; }
 
     // Set by a confirmed finalize: the window is then destroyed, and the list with it.
     bool FFinaliza = false;

@@ -13,6 +13,7 @@
 #include "data/Instantaneos.h"
 #include "data/NomeComputador.h"
 #include "data/OrdensIndice.h"
+#include "data/OrigemIndices.h"
 #include "data/PreparoIndices.h"
 #include "data/ServicoMensagens.h"
 #include "data/Texto1252.h"
@@ -27,7 +28,40 @@ using Tipo = ConjuntoDadosMemoria::Tipo;
 
 QString textoDoErro(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
+// The tables an edition is opened from, the edition record first.
+const char* const kArquivosCatalogo[] = {"C.ARQ", "PRATV.DBF", "Labor.DBF", "CP.DBF", "CPT.DBF", "ZOVPRECO.DBF"};
+
+// A file's identity; "-" while it is missing (a copy under way).
+std::string identidadeOuAusente(const QString& caminho) {
+    try {
+        return identidadeArquivo(caminho.toStdString());
+    } catch (const std::runtime_error&) {
+        return "-";
+    }
+}
+
+ValoresEdicao lerValoresEdicao(const QString& caminho) {
+    xbase::Table tabela(caminho.toStdString());
+    auto decifrado = [&](const char* campo) { return Crypt("D", tabela.fieldText(campo)); };
+    ValoresEdicao edicao;
+    edicao.NumeroEdicaoAtual = numeroEdicao(decifrado("EDN"));
+    edicao.MesEdicaoAtual = deWindows1252(decifrado("EDM"));
+    edicao.ListaDeIcms = listaDeIcms(deWindows1252(decifrado("LI")));
+    return edicao;
+}
+
+QString textoEdicaoInconsistente(int64_t maiorEdicao, int edicao) {
+    return "ATENÇÃO!!! Erro de inconsistência na configuração da Edição: " + QString::number(maiorEdicao) + " <> " +
+           QString::number(edicao) + ".";
+}
+
 }  // namespace
+
+struct TDataModuleZovBalanco::Abertura {
+    std::unique_ptr<xbase::Table> principioAtivo, laboratorio, cp, cpt, produtos;
+    ConjuntoDadosMemoria listaPrincipioAtivo, listaLaboratorio;
+    ConjuntoPreparado conjunto;
+};
 
 TDataModuleZovBalanco::TDataModuleZovBalanco(const QString& pastaDados)
     : ClientDataSetPrincipioAtivo({{"LINHA", Tipo::Inteiro},
@@ -112,11 +146,30 @@ QString TDataModuleZovBalanco::RetornaNomeComputador() {
 }
 
 void TDataModuleZovBalanco::TabelaConfigOpenEdicaoAtual() {
-    xbase::Table tabela(caminho("C.ARQ").toStdString());
-    auto decifrado = [&](const char* campo) { return Crypt("D", tabela.fieldText(campo)); };
-    edicao_.NumeroEdicaoAtual = numeroEdicao(decifrado("EDN"));
-    edicao_.MesEdicaoAtual = deWindows1252(decifrado("EDM"));
-    edicao_.ListaDeIcms = listaDeIcms(deWindows1252(decifrado("LI")));
+    // Taken before the read: a record replaced meanwhile is then seen as replaced.
+    identidadeEdicao_ = identidadeOuAusente(caminho("C.ARQ"));
+    edicao_ = lerValoresEdicao(caminho("C.ARQ"));
+}
+
+std::optional<QString> TDataModuleZovBalanco::TrocarEdicao() {
+    IniciandoSistema = true;
+    MostrarAguarde("Abrindo a nova edição do catálogo de preços... Aguarde...");
+    FechamentoAguarde fechamento;
+    try {
+        const std::string identidade = identidadeOuAusente(caminho("C.ARQ"));
+        ValoresEdicao edicao = lerValoresEdicao(caminho("C.ARQ"));
+        const QString prefixo = prefixoMaquina_ + QString::number(edicao.NumeroEdicaoAtual);
+        Abertura abertura = abrirTabelas(edicao, prefixo);
+        if (abertura.conjunto.edicaoInconsistente)
+            return textoEdicaoInconsistente(*abertura.conjunto.edicaoInconsistente, edicao.NumeroEdicaoAtual);
+        edicao_ = std::move(edicao);
+        prefixoIndice_ = prefixo;
+        identidadeEdicao_ = identidade;
+        adotar(std::move(abertura));
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return textoDoErro(e);
+    }
 }
 
 void TDataModuleZovBalanco::excluirInstantaneosAnteriores() {
@@ -127,8 +180,7 @@ void TDataModuleZovBalanco::excluirInstantaneosAnteriores() {
 
 bool TDataModuleZovBalanco::edicaoInconsistente(int64_t maiorEdicao) {
     FecharAguarde();
-    mensagens().mensagem("ATENÇÃO!!! Erro de inconsistência na configuração da Edição: " + QString::number(maiorEdicao) +
-                         " <> " + QString::number(edicao_.NumeroEdicaoAtual) + "." + "\n\r" +
+    mensagens().mensagem(textoEdicaoInconsistente(maiorEdicao, edicao_.NumeroEdicaoAtual) + "\n\r" +
                          "Tenha certeza que o programa está fechado neste computador e faça a INSTALAÇÃO "
                          "novamente." +
                          "\n\r" +
@@ -143,40 +195,60 @@ bool TDataModuleZovBalanco::edicaoInconsistente(int64_t maiorEdicao) {
 bool TDataModuleZovBalanco::TabelasOpen() {
     IniciandoSistema = true;
     MostrarAguarde("Abrindo tabelas de dados... Aguarde...");
-    ZerarProgresso();
     try {
-        ApolloTablePrincipioAtivo = std::make_unique<xbase::Table>(caminho("PRATV.DBF").toStdString());
-        ClientDataSetPrincipioAtivo.carregar(*ApolloTablePrincipioAtivo);
-        AvancarProgresso(11);
-        ApolloTableLaboratorio = std::make_unique<xbase::Table>(caminho("Labor.DBF").toStdString());
-        ClientDataSetLaboratorio.carregar(*ApolloTableLaboratorio);
-        AvancarProgresso(11);
-        ApolloTableCP = std::make_unique<xbase::Table>(caminho("CP.DBF").toStdString());
-        AvancarProgresso(11);
-        ApolloTableCPT = std::make_unique<xbase::Table>(caminho("CPT.DBF").toStdString());
-        AvancarProgresso(11);
-
-        ApolloTableZovBal = std::make_unique<xbase::Table>(caminho("ZOVPRECO.DBF").toStdString());
-        AvancarProgresso(11);
-        ConjuntoPreparado conjunto = prepararConjuntoIndices(*ApolloTableZovBal, pastaDados_.toStdString(),
-                                                             prefixoIndice_.toStdString(), edicao_.NumeroEdicaoAtual);
-        if (conjunto.edicaoInconsistente) return edicaoInconsistente(*conjunto.edicaoInconsistente);
-        ordens_ = std::move(conjunto.ordens);
-
-        ApolloTableZovBal->setAfterMove([this] { ApolloTableZovBalAfterScroll(); });
-        ApolloTableZovBal->setOrder(ordem(ordem::Descricao));
-        AvancarProgresso(22);
-        ApolloTableZovBal->last();
-        ApolloTableZovBal->first();
-        // What a build freed served the first order's entries; the rest goes back now.
-        if (conjunto.construido) xbase::returnFreeHeap();
-        CompletarProgresso();
+        Abertura abertura = abrirTabelas(edicao_, prefixoIndice_);
+        if (abertura.conjunto.edicaoInconsistente) return edicaoInconsistente(*abertura.conjunto.edicaoInconsistente);
+        adotar(std::move(abertura));
     } catch (const std::exception& e) {
         finalizarComErro("Erro ao abrir tabelas de dados (TabelasOpen): " + textoDoErro(e));
         return false;
     }
     FecharAguarde();
     return true;
+}
+
+TDataModuleZovBalanco::Abertura TDataModuleZovBalanco::abrirTabelas(const ValoresEdicao& edicao,
+                                                                    const QString& prefixoIndice) const {
+    ZerarProgresso();
+    Abertura a{{}, {}, {}, {}, {}, ClientDataSetPrincipioAtivo, ClientDataSetLaboratorio, {}};
+    a.principioAtivo = std::make_unique<xbase::Table>(caminho("PRATV.DBF").toStdString());
+    a.listaPrincipioAtivo.carregar(*a.principioAtivo);
+    AvancarProgresso(11);
+    a.laboratorio = std::make_unique<xbase::Table>(caminho("Labor.DBF").toStdString());
+    a.listaLaboratorio.carregar(*a.laboratorio);
+    AvancarProgresso(11);
+    a.cp = std::make_unique<xbase::Table>(caminho("CP.DBF").toStdString());
+    AvancarProgresso(11);
+    a.cpt = std::make_unique<xbase::Table>(caminho("CPT.DBF").toStdString());
+    AvancarProgresso(11);
+
+    a.produtos = std::make_unique<xbase::Table>(caminho("ZOVPRECO.DBF").toStdString());
+    AvancarProgresso(11);
+    a.conjunto = prepararConjuntoIndices(*a.produtos, pastaDados_.toStdString(), prefixoIndice.toStdString(),
+                                         edicao.NumeroEdicaoAtual);
+    if (a.conjunto.edicaoInconsistente) return a;
+    a.produtos->setOrder(a.conjunto.ordens.at(QString::fromLatin1(ordem::Descricao)));
+    AvancarProgresso(22);
+    a.produtos->last();
+    a.produtos->first();
+    // What a build freed served the first order's entries; the rest goes back now.
+    if (a.conjunto.construido) xbase::returnFreeHeap();
+    CompletarProgresso();
+    return a;
+}
+
+void TDataModuleZovBalanco::adotar(Abertura&& a) {
+    ApolloTablePrincipioAtivo = std::move(a.principioAtivo);
+    ClientDataSetPrincipioAtivo = std::move(a.listaPrincipioAtivo);
+    ApolloTableLaboratorio = std::move(a.laboratorio);
+    ClientDataSetLaboratorio = std::move(a.listaLaboratorio);
+    ApolloTableCP = std::move(a.cp);
+    ApolloTableCPT = std::move(a.cpt);
+    ApolloTableZovBal = std::move(a.produtos);
+    ordens_ = std::move(a.conjunto.ordens);
+    ApolloTableZovBal->setAfterMove([this] { ApolloTableZovBalAfterScroll(); });
+    // Whatever showed the table it replaced follows the new one before anything is drawn.
+    ApolloTableZovBalAfterScroll();
 }
 
 void TDataModuleZovBalanco::TabelasClose() {
@@ -204,20 +276,17 @@ bool TDataModuleZovBalanco::CatalogoAlterado() const {
     for (const auto* tabela : {&ApolloTableZovBal, &ApolloTablePrincipioAtivo, &ApolloTableLaboratorio, &ApolloTableCP,
                                &ApolloTableCPT, &ApolloTableZovBalRelatorio})
         if (*tabela && (*tabela)->changedOnDisk()) return true;
-    return false;
+    return EdicaoSubstituida();
 }
 
-bool TDataModuleZovBalanco::VerificarCatalogoIntacto() {
-    if (catalogoAlteradoAvisado_) return false;
-    if (!CatalogoAlterado()) return true;
-    catalogoAlteradoAvisado_ = true;
-    // The tables stay open until the end: the windows still point into them, and a read of a
-    // vanished page only finds zeros.
-    mensagens().mensagem(
-        "Os arquivos do catálogo de preços foram substituídos enquanto o programa estava aberto.\n"
-        "O sistema será finalizado. Abra o programa novamente para usar o catálogo novo.");
-    mensagens().solicitarEncerramento();
-    return false;
+bool TDataModuleZovBalanco::EdicaoSubstituida() const {
+    return identidadeOuAusente(caminho("C.ARQ")) != identidadeEdicao_;
+}
+
+std::string TDataModuleZovBalanco::identidadeCatalogo() const {
+    std::string identidades;
+    for (const char* nome : kArquivosCatalogo) identidades += identidadeOuAusente(caminho(QLatin1String(nome))) + '\n';
+    return identidades;
 }
 
 void TDataModuleZovBalanco::ApolloTableZovBalAfterScroll() {

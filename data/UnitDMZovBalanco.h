@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "data/ConjuntoDadosMemoria.h"
@@ -36,6 +38,11 @@ public:
     // Reads the edition number, month and ICMS codes from C.ARQ; throws on a missing table or
     // field or a malformed enciphered text.
     void TabelaConfigOpenEdicaoAtual();
+    // Opens the catalogue now in the folder (edition record, tables, index set, built when the
+    // edition is new to this computer) in place of the open one, with the wait window: the
+    // product table is then as after a start. On a failure the open tables stay as they were
+    // and the reason is returned; nothing is shown and no end is requested.
+    std::optional<QString> TrocarEdicao();
     // Opens the tables and attaches (or builds) the index set; false after a failure, reported.
     bool TabelasOpen();
     void TabelasClose();
@@ -53,13 +60,16 @@ public:
     // The path of a table of the data folder, its name matched without regard to case.
     QString caminho(const QString& nomeTabela) const;
 
-    // True when a table of the catalogue was replaced or rewritten on disk since it was opened
-    // (another computer copied a new catalogue into the shared folder), or part of it vanished
-    // under a read.
+    // True when a table of the catalogue or the edition record was replaced or rewritten on disk
+    // since it was opened (an import finished, another computer copied a new catalogue into the
+    // shared folder), or part of a table vanished under a read.
     bool CatalogoAlterado() const;
-    // Called before each user action: when the catalogue changed, says so once, asks the user to
-    // start the program again and requests its end; false then (and on every later call).
-    bool VerificarCatalogoIntacto();
+    // True when the edition record is no longer the one read: an import moves it in last, so
+    // the new edition is then whole.
+    bool EdicaoSubstituida() const;
+    // The identities of the edition record and of the catalogue's tables in the folder, one line
+    // each: two equal texts mean that nothing was replaced in between.
+    std::string identidadeCatalogo() const;
 
     // Moves of the product table refresh the product detail while this is set.
     bool ExecutarAtualizarProdutos = false;
@@ -83,6 +93,14 @@ public:
     ConjuntoDadosMemoria ClientDataSetConfig;
 
 private:
+    struct Abertura;
+    // Opens the folder's tables and brings the index set of `edicao` (named by `prefixoIndice`)
+    // up to date, the product table then in the default order on its first record; the open
+    // tables are not touched. Throws on a failure; an edition that does not go with the table
+    // comes back in the set's edicaoInconsistente.
+    Abertura abrirTabelas(const ValoresEdicao& edicao, const QString& prefixoIndice) const;
+    // The opened tables take the place of the open ones; the product table's listeners are told.
+    void adotar(Abertura&& abertura);
     void excluirInstantaneosAnteriores();
     void finalizarComErro(const QString& texto);
     // Says that the product table's highest edition does not go with the edition record, closes
@@ -94,7 +112,8 @@ private:
     QString prefixoIndice_;
     ValoresEdicao edicao_;
     std::map<QString, int> ordens_;
-    bool catalogoAlteradoAvisado_ = false;
+    // The identity of the edition record read.
+    std::string identidadeEdicao_;
 };
 
 // How windows and pages reach the data module: the main window's wiring hands them this, which

@@ -71,6 +71,12 @@ void ListaProdutos::MostrarProdutos(TMostrarProdutosTipo tipo) {
     emit listaRefeita();
 }
 
+void ListaProdutos::Recomecar() {
+    FiltroAtivo = false;
+    isPesquisaCodBar = false;
+    emit listaRefeita();
+}
+
 void ListaProdutos::MostrarResultadoPesquisa() {
     xbase::Table* t = tabela();
     const int quantidade = t ? t->queryRecCount() : 0;

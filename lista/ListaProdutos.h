@@ -46,6 +46,9 @@ public:
     void MostrarProdutos(TMostrarProdutosTipo tipo);
     // Tells how many products the list now shown holds.
     void MostrarResultadoPesquisa();
+    // The list of a fresh start, once the data module has opened another edition: its default
+    // order with no search in force.
+    void Recomecar();
 
     // The Enter searches, on the text of their box: each starts from the full list when a filter
     // was in force.

@@ -440,16 +440,15 @@ TEST_F(ProgramaTeste, EveryInputOfTheWindowHasANameForAScreenReader) {
     EXPECT_EQ(entradasSemNome(&principal()), QStringList());
 }
 
-// Another computer copies a new catalogue into the shared folder: the next key ends the program
-// with one message instead of acting on the vanished records.
-TEST_F(ProgramaTeste, TheNextKeyOnAReplacedCatalogueEndsTheProgramInOrder) {
+// Another computer copies a new catalogue into the shared folder: the next key opens it instead of
+// acting on the vanished records, and says so once; the key after it acts on the new one.
+TEST_F(ProgramaTeste, TheNextKeyOnAReplacedCatalogueOpensTheNewOne) {
     definirIcms(0, 0);
     ASSERT_TRUE(iniciar());
     int acoes = 0;
     principal().acoesTeclas.f5 = [&] { ++acoes; };
     tecla(Qt::Key_F5);
     ASSERT_EQ(acoes, 1);
-    EXPECT_FALSE(capturadas.encerramentoSolicitado());
 
     TempDir outro;
     gerarCatalogo(OpcoesGeracao{outro.path().string(), 40, 338, 3});
@@ -458,9 +457,12 @@ TEST_F(ProgramaTeste, TheNextKeyOnAReplacedCatalogueEndsTheProgramInOrder) {
                                std::filesystem::copy_options::overwrite_existing);
     capturadas.registro.clear();
     tecla(Qt::Key_F5);
-    tecla(Qt::Key_F5);
     EXPECT_EQ(acoes, 1);
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(acoes, 2);
     ASSERT_EQ(capturadas.textos().size(), 1) << registro().toStdString();
-    EXPECT_TRUE(capturadas.textos()[0].contains("substituídos"));
-    EXPECT_TRUE(capturadas.encerramentoSolicitado());
+    EXPECT_EQ(capturadas.textos()[0], "O catálogo de preços passou para a edição 338 - " +
+                                          programa.dados->edicao().MesEdicaoAtual + ".");
+    EXPECT_EQ(programa.dados->ApolloTableZovBal->recCount(), 40u);
+    EXPECT_FALSE(capturadas.encerramentoSolicitado());
 }

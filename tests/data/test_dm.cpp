@@ -376,24 +376,33 @@ TEST_F(ModuloDados, TemporariesOfKilledBuildsAreRemovedAtTheNextStart) {
     for (const Caso& c : casos) EXPECT_EQ(fs::exists(dir.file(c.nome)), c.fica) << c.nome;
 }
 
-// Another computer copies a new catalogue into the shared folder while this one runs.
-TEST_F(ModuloDados, ACatalogueReplacedWhileRunningEndsTheProgramInOrder) {
-    TempDir outro;
+// Another computer copies a new catalogue into the shared folder while this one runs, or the
+// month's import moves its tables in: the change is seen, and the new catalogue is opened in place
+// of the old one; one that cannot be opened leaves the open tables as they were.
+TEST_F(ModuloDados, ACatalogueReplacedWhileRunningIsOpenedInPlaceOfTheOld) {
+    TempDir outro, seguinte;
     gerarCatalogo(OpcoesGeracao{outro.path().string(), 60, kEdicao, 5});
+    gerarCatalogo(OpcoesGeracao{seguinte.path().string(), 50, kEdicao + 2, 5});
     const std::string novo = xbase::resolvePath(outro.path().string(), "ZOVPRECO.DBF");
+    auto deOutro = [&](const char* tabela) {
+        fs::copy_file(xbase::resolvePath(outro.path().string(), tabela), xbase::resolvePath(dir.path().string(), tabela),
+                      fs::copy_options::overwrite_existing);
+    };
     struct Caso {
         const char* oQue;
         std::function<void(const std::string& tabela)> substituir;
+        uint32_t produtosDepois;  // 0: the new catalogue is refused
     } casos[] = {
-        {"copied over the open file", [&](const std::string& t) { fs::copy_file(novo, t, fs::copy_options::overwrite_existing); }},
+        {"copied over the open file", [&](const std::string& t) { fs::copy_file(novo, t, fs::copy_options::overwrite_existing); }, 60},
         {"renamed over it", [&](const std::string& t) {
              fs::copy_file(novo, t + ".novo");
              fs::rename(t + ".novo", t);
-         }},
-        {"the ingredient list rewritten", [&](const std::string&) {
-             fs::copy_file(xbase::resolvePath(outro.path().string(), "PRATV.DBF"),
-                           xbase::resolvePath(dir.path().string(), "PRATV.DBF"), fs::copy_options::overwrite_existing);
-         }},
+         }, 60},
+        {"the ingredient list rewritten", [&](const std::string&) { deOutro("PRATV.DBF"); }, 400},
+        {"only the edition record, of an edition two ahead of the table", [&](const std::string&) {
+             fs::copy_file(xbase::resolvePath(seguinte.path().string(), "C.ARQ"),
+                           xbase::resolvePath(dir.path().string(), "C.ARQ"), fs::copy_options::overwrite_existing);
+         }, 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.oQue);
@@ -401,24 +410,36 @@ TEST_F(ModuloDados, ACatalogueReplacedWhileRunningEndsTheProgramInOrder) {
         capturadas.limparEncerramento();
         ASSERT_TRUE(iniciar());
         EXPECT_FALSE(dm->CatalogoAlterado());
-        EXPECT_TRUE(dm->VerificarCatalogoIntacto());
         const std::string tabela = xbase::resolvePath(dir.path().string(), "ZOVPRECO.DBF");
-        const std::string original = dir.file("original.dbf");
-        fs::copy_file(tabela, original, fs::copy_options::overwrite_existing);
+        const std::string identidade = dm->identidadeCatalogo();
 
         c.substituir(tabela);
         // The window repaints before the next action: reading the last products must not crash.
         xbase::Table& produtos = *dm->ApolloTableZovBal;
         produtos.last();
         for (int i = 0; i < 20; ++i, produtos.prior()) (void)produtos.fieldText("DESCRICAO");
-
         EXPECT_TRUE(dm->CatalogoAlterado());
-        EXPECT_FALSE(dm->VerificarCatalogoIntacto());
-        EXPECT_FALSE(dm->VerificarCatalogoIntacto());
-        ASSERT_EQ(capturadas.textos().size(), 1) << capturadas.registro.join("\n").toStdString();
-        EXPECT_TRUE(capturadas.textos()[0].contains("substituídos")) << capturadas.textos()[0].toStdString();
-        EXPECT_TRUE(capturadas.textos()[0].contains("Abra o programa novamente"));
-        EXPECT_TRUE(capturadas.encerramentoSolicitado());
+        EXPECT_NE(dm->identidadeCatalogo(), identidade);
+
+        const std::optional<QString> falha = dm->TrocarEdicao();
+        if (c.produtosDepois == 0) {
+            ASSERT_TRUE(falha);
+            EXPECT_EQ(falha->toStdString(), "ATENÇÃO!!! Erro de inconsistência na configuração da Edição: 338 <> 340.");
+            EXPECT_EQ(dm->ApolloTableZovBal.get(), &produtos);
+            EXPECT_EQ(dm->edicao().NumeroEdicaoAtual, kEdicao);
+            EXPECT_TRUE(dm->CatalogoAlterado());
+        } else {
+            EXPECT_FALSE(falha) << falha->toStdString();
+            EXPECT_FALSE(dm->CatalogoAlterado());
+            EXPECT_EQ(dm->ApolloTableZovBal->recCount(), c.produtosDepois);
+            // As after a start: the default order, on its first product.
+            EXPECT_EQ(dm->ApolloTableZovBal->indexOrd(), dm->ordem("22"));
+            EXPECT_EQ(dm->ApolloTableZovBal->viewPosition(), 0);
+            EXPECT_EQ(dm->ClientDataSetPrincipioAtivo.linhas(),
+                      static_cast<int>(xbase::Table(xbase::resolvePath(dir.path().string(), "PRATV.DBF")).recCount()));
+        }
+        EXPECT_TRUE(capturadas.registro.isEmpty()) << capturadas.registro.join("\n").toStdString();
+        EXPECT_FALSE(capturadas.encerramentoSolicitado());
         dm.reset();
         for (const auto& e : fs::directory_iterator(modelo->path()))
             fs::copy(e.path(), dir.path() / e.path().filename(), fs::copy_options::overwrite_existing);
