@@ -8,6 +8,13 @@
 #include "data/ServicoMensagens.h"
 #include "ui/DialogoModal.h"
 
+QString usoPrograma() {
+    return QStringLiteral("Uso: ezovprecos [--pasta PASTA] [--importar]\n"
+                          "--pasta PASTA: abre o catálogo de preços dessa pasta\n"
+                          "--importar: importa a lista oficial de preços do mês\n"
+                          "--help: mostra este texto");
+}
+
 std::optional<OpcoesPrograma> lerOpcoesPrograma(const QStringList& argumentos) {
     QCommandLineParser leitor;
     const QCommandLineOption pasta(QStringLiteral("pasta"), QString(), QStringLiteral("PASTA"));
@@ -16,11 +23,8 @@ std::optional<OpcoesPrograma> lerOpcoesPrograma(const QStringList& argumentos) {
     if (leitor.parse(argumentos) && leitor.positionalArguments().isEmpty() &&
         !(leitor.isSet(pasta) && leitor.value(pasta).isEmpty()))
         return OpcoesPrograma{leitor.value(pasta), leitor.isSet(importar)};
-    mensagens().mensagem(QStringLiteral("O programa não entendeu o que lhe foi pedido: %1\n\n"
-                                        "Uso: ezovprecos [--pasta PASTA] [--importar]\n"
-                                        "--pasta PASTA: abre o catálogo de preços dessa pasta\n"
-                                        "--importar: importa a lista oficial de preços do mês")
-                             .arg(argumentos.mid(1).join(QLatin1Char(' '))));
+    mensagens().mensagem(QStringLiteral("O programa não entendeu o que lhe foi pedido: %1\n\n%2")
+                             .arg(argumentos.mid(1).join(QLatin1Char(' ')), usoPrograma()));
     return std::nullopt;
 }
 

@@ -9,6 +9,9 @@ struct OpcoesPrograma {
     bool importar = false;  // --importar: the import window first
 };
 
+// The options the program takes, one a line, for a person.
+QString usoPrograma();
+
 // Reads `argumentos` (the program's name first); after a message with the usage for anything it
 // does not know, nothing.
 std::optional<OpcoesPrograma> lerOpcoesPrograma(const QStringList& argumentos);

@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QLocale>
+#include <cstdio>
 
 #include "app/InicioPrograma.h"
 #include "app/PastaCatalogo.h"
@@ -7,7 +9,27 @@
 #include "xbase/huge_pages.h"
 #include "xbase/mapping_guard.h"
 
+namespace {
+
+// --help or -h anywhere on the command line: the usage on the standard output. Read before Qt
+// starts, which ends where there is no display. True when the usage was asked for.
+bool mostrarUsoSePedido(int argc, char* argv[]) {
+    QStringList argumentos;
+    for (int i = 0; i < argc; ++i) argumentos << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser leitor;
+    const QCommandLineOption ajuda(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    leitor.addOption(ajuda);
+    // The other options are the program's to read, and to refuse: only the help is looked for.
+    leitor.parse(argumentos);
+    if (!leitor.isSet(ajuda)) return false;
+    std::fputs((usoPrograma() + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    if (mostrarUsoSePedido(argc, argv)) return 0;
     // Before Qt and the data module take their memory: a start took 4 000 fresh pages without it.
     xbase::useHugePageHeap();
     // Before any table is mapped: a catalogue copied over ours while we run is then a message.

@@ -120,6 +120,11 @@ ListaReceita::Totais ListaReceita::totais() const {
     return {total("SUBTOTAL"), total("DESCONTO"), total("TOTAL")};
 }
 
+bool ListaReceita::descontoFinalAceito(double desconto) const {
+    const double emCentavos = arredondarCentavos(desconto);
+    return emCentavos <= 0 || emCentavos <= totais().subTotal;
+}
+
 void ListaReceita::gravarDescontoFinal(double desconto) {
     ClientDataSetCPT.alterar(0, QStringLiteral("DESCONTO"), arredondarCentavos(desconto));
     CalcularTotalizacao();

@@ -71,7 +71,12 @@ public:
         double subTotal, descontoFinal, total;
     };
     Totais totais() const;
-    // Stores the final discount, rounded to cents.
+    // The discount guards, so that no discount turns a total negative: a row takes at most 100 %,
+    // the final discount (rounded to cents) at most the stored rows' subtotal. Zero and negative
+    // values, a surcharge, pass.
+    static bool descontoLinhaAceito(double percentual) { return percentual <= 100; }
+    bool descontoFinalAceito(double desconto) const;
+    // Stores the final discount, rounded to cents. REQUIRES: descontoFinalAceito(desconto).
     void gravarDescontoFinal(double desconto);
     // Whether `item`, worked out from its typed values in place of the current row's negotiation,
     // and `descontoFinal` give finite values and totals.

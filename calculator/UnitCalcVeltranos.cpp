@@ -45,6 +45,12 @@ void coresCampo(QLineEdit* campo, const QColor& fundo, const QColor& texto) {
     campo->setPalette(p);
 }
 
+// A box the attendant cannot type into takes no focus: Enter, Tab and the arrows pass it by.
+void somenteLeitura(QLineEdit* campo, bool somente) {
+    campo->setReadOnly(somente);
+    campo->setFocusPolicy(somente ? Qt::NoFocus : Qt::StrongFocus);
+}
+
 QPushButton* botao(const char* nome, const QString& texto, QWidget* pai) {
     auto* b = new QPushButton(texto, pai);
     b->setObjectName(QLatin1String(nome));
@@ -158,7 +164,7 @@ void TFormCalculaReceita::montar() {
     DBEditPrecoPmc = campo("DBEditPrecoPmc", QStringLiteral("Preço Máximo ao Consumidor (R$)"), info, 8, 0, gi);
     for (QLineEdit* e : {DBEditDescricao, DBEditApresentacao, DBEditPrincipioAtivo, DBEditLaboratorio, DBEditTipoMed,
                          DBEditMonLib, DBEditListaPni, DBEditPrecoFab, DBEditPrecoPmc})
-        e->setReadOnly(true);
+        somenteLeitura(e, true);
     DBEditPrecoFab->setAlignment(Qt::AlignRight);
     DBEditPrecoPmc->setAlignment(Qt::AlignRight);
     GroupBoxInformacoes->setMinimumWidth(560);
@@ -174,7 +180,7 @@ void TFormCalculaReceita::montar() {
     DBEditDesconto = campo("DBEditDesconto", QStringLiteral("Desconto (%)"), neg, 3, 0, gn);
     DBEditDescValor = campo("DBEditDescValor", QStringLiteral("Desconto (R$)"), neg, 4, 0, gn);
     DBEditTotal = campo("DBEditTotal", QStringLiteral("Total (R$)"), neg, 5, 0, gn);
-    for (QLineEdit* e : {DBEditSubTotal, DBEditDescValor, DBEditTotal}) e->setReadOnly(true);
+    for (QLineEdit* e : {DBEditSubTotal, DBEditDescValor, DBEditTotal}) somenteLeitura(e, true);
     for (QLineEdit* e : {DBEditPrecoUnit, DBEditQtde, DBEditSubTotal, DBEditDesconto, DBEditDescValor, DBEditTotal}) {
         e->setAlignment(Qt::AlignRight);
         e->installEventFilter(this);
@@ -218,8 +224,8 @@ void TFormCalculaReceita::montar() {
     for (QLineEdit* e : {DBEditPrecoFab, DBEditPrecoPmc, DBEditPrecoUnit, DBEditQtde, DBEditSubTotal, DBEditDesconto,
                          DBEditDescValor, DBEditTotal, DBEditTotalSubTotal, DBEditDescontoFinal, DBEditTotalFinal})
         mostrarTextoInteiro(e);
-    DBEditTotalSubTotal->setReadOnly(true);
-    DBEditTotalFinal->setReadOnly(true);
+    somenteLeitura(DBEditTotalSubTotal, true);
+    somenteLeitura(DBEditTotalFinal, true);
     DBEditDescontoFinal->installEventFilter(this);
     BitBtnMaisMedicamentos = botao("BitBtnMaisMedicamentos", QStringLiteral("F5: + MEDICAMENTOS"), gt);
     BitBtnFinalizar = botao("BitBtnFinalizar", QStringLiteral("<< F10: FINALIZAR >>"), gt);
@@ -306,7 +312,7 @@ void TFormCalculaReceita::MostrarNegociacao() {
 
     if (!linhaEmEdicao_) item_ = lista_.itemAtual();
     const bool editavel = lista_.precoEditavel();
-    DBEditPrecoUnit->setReadOnly(!editavel);
+    somenteLeitura(DBEditPrecoUnit, !editavel);
     LabelNotaPreco->setText(lista_.numero("TABELA") == 1 ? QStringLiteral("[  MEDICAMENTO LIBERADO  ]")
                                                           : QStringLiteral("[  MEDICAMENTO S/ PREÇO  ]"));
     LabelInformePreco->setVisible(editavel);
@@ -387,25 +393,36 @@ bool interpretar(const QString& texto, bool comoMoeda, Valor& destino) {
 
 }  // namespace
 
-bool TFormCalculaReceita::lerCampo(QLineEdit* campo, Valor& destino, bool comoMoeda) {
-    const Valor anterior = destino;
-    const bool numero = interpretar(campo->text(), comoMoeda, destino);
-    if (numero &&
-        lista_.calculoFinito(item_, campo == DBEditDescontoFinal ? destino.value_or(0) : lista_.totais().descontoFinal))
-        return true;
-    destino = anterior;
+QString TFormCalculaReceita::recusa(QLineEdit* campo, bool comoMoeda, Valor& valor) const {
+    const QString digitado = campo->text();
     const QLabel* rotulo = nullptr;
     for (const QLabel* l : findChildren<QLabel*>())
         if (l->buddy() == campo) rotulo = l;
-    const QString digitado = campo->text();
     const QString nomeCampo = rotulo ? rotulo->text() : campo->objectName();
+    if (!interpretar(digitado, comoMoeda, valor))
+        return QStringLiteral("\"%1\" não é um número válido para %2.\n\rDigite um número, por exemplo 12,50.")
+            .arg(digitado, nomeCampo);
+    if (campo == DBEditDesconto && valor && !ListaReceita::descontoLinhaAceito(*valor))
+        return QStringLiteral("\"%1\" passa de 100% em %2: o total do medicamento ficaria negativo.\n\rDigite um "
+                              "desconto de até 100.")
+            .arg(digitado, nomeCampo);
+    if (campo == DBEditDescontoFinal && valor && !lista_.descontoFinalAceito(*valor))
+        return QStringLiteral("\"%1\" passa do Sub.Total (R$) de %2: o total da receita ficaria negativo.\n\rDigite "
+                              "um Desconto Final de até %2.")
+            .arg(digitado, formatarMoeda(lista_.totais().subTotal));
+    if (!lista_.calculoFinito(item_, campo == DBEditDescontoFinal ? valor.value_or(0) : lista_.totais().descontoFinal))
+        return QStringLiteral("\"%1\" é grande demais para %2: o cálculo não teria resultado.").arg(digitado, nomeCampo);
+    return {};
+}
+
+bool TFormCalculaReceita::lerCampo(QLineEdit* campo, Valor& destino, bool comoMoeda) {
+    const Valor anterior = destino;
+    const QString motivo = recusa(campo, comoMoeda, destino);
+    if (motivo.isEmpty()) return true;
+    destino = anterior;
     // The field goes back to the value it had before the message takes the focus.
     campo->setText(comoMoeda ? moeda(destino) : geral(destino));
-    mensagens().mensagem(numero ? QStringLiteral("\"%1\" é grande demais para %2: o cálculo não teria resultado.")
-                                      .arg(digitado, nomeCampo)
-                                : QStringLiteral("\"%1\" não é um número válido para %2.\n\rDigite um número, por "
-                                                 "exemplo 12,50.")
-                                      .arg(digitado, nomeCampo));
+    mensagens().mensagem(motivo);
     campo->setFocus();
     campo->selectAll();
     // The box gave the focus back without selecting: what is typed next replaces the value.
@@ -513,7 +530,8 @@ void TFormCalculaReceita::reject() {
     linhaEmEdicao_ = false;
     if (totaisEmEdicao_) {
         Valor desconto;
-        if (interpretar(DBEditDescontoFinal->text(), true, desconto)) lista_.gravarDescontoFinal(desconto.value_or(0));
+        if (interpretar(DBEditDescontoFinal->text(), true, desconto) && lista_.descontoFinalAceito(desconto.value_or(0)))
+            lista_.gravarDescontoFinal(desconto.value_or(0));
         mostrarTotaisGravados();
     }
     MostrarNegociacao();

@@ -104,9 +104,13 @@ private:
     void montar();
     bool teclaDaJanela(int tecla, Qt::KeyboardModifiers modificadores);
     void sairDoCampo(QLineEdit* campo);
-    // Reads a typed field into `destino`; a text that is not a number, or whose value would take the
-    // row or the totals past what a double holds, is refused with a message and changes nothing.
+    // Reads a typed field into `destino`; a value recusa refuses is refused with its message, the
+    // field keeps the focus and nothing changes.
     bool lerCampo(QLineEdit* campo, Valor& destino, bool moeda);
+    // Why the text of `campo` cannot be taken, empty when it can (then it is in `valor`): not a
+    // number, a discount past its guard, or a value that takes the row or the totals past what a
+    // double holds. `valor` may be the current row's own field, which the last check reads.
+    QString recusa(QLineEdit* campo, bool moeda, Valor& valor) const;
     bool lerCamposDigitados();
     bool gravarDescontoFinal();
     void entrarEmEdicao();

@@ -13,6 +13,10 @@
 
 namespace {
 
+// The full list's query: every record passes, the right operand's length (none) governing the
+// comparison.
+constexpr const char* kConsultaTodos = "DESCRICAO = ''";
+
 QString produtoNaoEncontrado(const QString& valor, const char* complemento) {
     return QStringLiteral("ATENÇÃO!!! Produto não encontrado: [") + valor + QStringLiteral("]. ") +
            QString::fromUtf8(complemento);
@@ -51,8 +55,7 @@ void ListaProdutos::MostrarProdutos(TMostrarProdutosTipo tipo) {
     if (tipo == tmptTodos) {
         t->setOrder(ordem(ordem::Descricao));
         FiltroAtivo = true;
-        // Every record passes: the right operand's length (none) governs the comparison.
-        if (t->query("DESCRICAO = ''") <= 0) {
+        if (t->query(kConsultaTodos) <= 0) {
             avisarNaoEncontrado(QStringLiteral("ATENÇÃO!!! Produtos não encontrados."));
             return;
         }
@@ -117,9 +120,11 @@ void ListaProdutos::PesquisarDescricao(const QString& textoDaCaixa) {
 }
 
 void ListaProdutos::BuscaIncrementalDescricao(const QString& texto) {
-    if (texto.trimmed().isEmpty() || FiltroAtivo) return;
+    if (texto.trimmed().isEmpty()) return;
     xbase::Table* t = tabela();
     if (!t) return;
+    // A filter that narrows the list holds the cursor; the full list of F8 follows the typing.
+    if (FiltroAtivo && t->queryText() != kConsultaTodos) return;
     // Also ends the new and altered views, whose orders share this key.
     if (const int o = ordem(ordem::Descricao); t->indexOrd() != o) t->setOrder(o);
     struct Restaurar {
@@ -188,25 +193,28 @@ void ListaProdutos::PesquisarCodigoProduto(const QString& textoDaCaixa) {
     emit pesquisaConcluida();
 }
 
-void ListaProdutos::PesquisarPrincipioAtivo(const QString& textoDaCaixa) {
+bool ListaProdutos::PesquisarPrincipioAtivo(const QString& textoDaCaixa) {
     xbase::Table* t = tabela();
-    if (!t) return;
+    if (!t) return false;
     const QString texto = inicioPesquisa(textoDaCaixa);
     if (texto.isEmpty()) {
         mensagens().mensagem(QStringLiteral("Por favor informe algo no PRINCÍPIO ATIVO para pesquisar..."));
-        return;
+        return false;
     }
     MostrarAguarde(QString());
     FechamentoAguarde fechamento;
+    bool achou = false;
     {
         Suspensao suspensao(*this);
         t->setOrder(ordem(ordem::NomePrincipioAtivo));
-        if (!t->locate("PRINATVNOM", paraWindows1252(texto), {.partialKey = true, .caseInsensitive = true})) {
+        achou = t->locate("PRINATVNOM", paraWindows1252(texto), {.partialKey = true, .caseInsensitive = true});
+        if (!achou) {
             avisarNaoEncontrado(QStringLiteral("ATENÇÃO!!! Produto com Princípio Ativo não encontrado: [") + texto +
                                 QStringLiteral("]. Por favor verifique o Princípio Ativo informado."));
         }
     }
     emit pesquisaConcluida();
+    return achou;
 }
 
 void ListaProdutos::FiltrarPorCodigo(const char* sufixoOrdem, const char* campo, int codigo,

@@ -24,8 +24,8 @@ public:
     // `dados` gives the data module at each use; nullptr while there is none.
     explicit ListaProdutos(std::function<TDataModuleZovBalanco*()> dados, QObject* parent = nullptr);
 
-    // A query of the search defines the list: typing does not seek, and the next Enter search
-    // starts from the full list.
+    // A query of the search defines the list: typing does not seek (unless the query is the full
+    // list's, F8), and the next Enter search starts from the full list.
     bool FiltroAtivo = false;
     // Set while a barcode search runs (the wait window reads it).
     bool isPesquisaCodBar = false;
@@ -55,7 +55,8 @@ public:
     void PesquisarDescricao(const QString& texto);
     void PesquisarCodigoDeBarras(const QString& texto);
     void PesquisarCodigoProduto(const QString& texto);
-    void PesquisarPrincipioAtivo(const QString& texto);
+    // True when a product was found.
+    bool PesquisarPrincipioAtivo(const QString& texto);
     // Moves the cursor to the first description that begins with `texto`, by the index.
     void BuscaIncrementalDescricao(const QString& texto);
     // Narrows the list to the products whose numeric `campo` is `codigo`, in the order

@@ -121,20 +121,24 @@ void TFormRelInventario::desenharPagina(QPainter& pintor, double pontosPorMm, in
     desenharRodape(folha, faixas::kAlturaPagina - faixas::kMargem - faixas::kRodape, textos, pagina + 1, totalPagina);
 }
 
-void TFormRelInventario::desenharPaginas(QPagedPaintDevice& dispositivo, int de, int ate) {
+bool TFormRelInventario::desenharPaginas(QPagedPaintDevice& dispositivo, int de, int ate,
+                                         const Progresso& progresso) {
     QuickRep1BeforePrint();
     dispositivo.setPageLayout(paginaA4());
     QPainter pintor;
     if (!pintor.begin(&dispositivo)) throw std::runtime_error("Não foi possível abrir o dispositivo de impressão.");
     const double pontosPorMm = dispositivo.logicalDpiX() / 25.4;
-    for (int p = de; p <= ate; ++p) {
+    bool inteiro = true;
+    for (int p = de; p <= ate && inteiro; ++p) {
         if (p > de) dispositivo.newPage();
         desenharPagina(pintor, pontosPorMm, p);
+        if (progresso) inteiro = progresso(p - de + 1, ate - de + 1);
     }
     if (!pintor.end()) throw std::runtime_error("Não foi possível concluir a impressão.");
+    return inteiro;
 }
 
-void TFormRelInventario::gerarPdf(const QString& arquivo) {
+bool TFormRelInventario::gerarPdf(const QString& arquivo, const Progresso& progresso) {
     // Written beside the file and renamed over it only when whole, so that a full disk or a
     // failed page leaves the old file as it was.
     QSaveFile destino(arquivo);
@@ -145,10 +149,12 @@ void TFormRelInventario::gerarPdf(const QString& arquivo) {
         QPdfWriter pdf(&destino);
         pdf.setCreator(QStringLiteral("eZovPrecos"));
         pdf.setTitle(QStringLiteral("GUIA DE PREÇOS DE MEDICAMENTOS"));
-        desenharPaginas(pdf, 0, paginas() - 1);
+        // Stopped: the file written beside it is dropped, the old one stays.
+        if (!desenharPaginas(pdf, 0, paginas() - 1, progresso)) return false;
     }
     // The last buffered bytes are written by flush(); a failure there is not seen by commit().
     if (!destino.flush() || !destino.commit())
         throw std::runtime_error("Não foi possível gravar o arquivo " + arquivo.toStdString() + ": " +
                                  destino.errorString().toStdString());
+    return true;
 }

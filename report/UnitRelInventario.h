@@ -40,10 +40,14 @@ public:
     // Draws page `pagina` (0-based) on a device whose painter starts at the paper's top left.
     // REQUIRES: a pass has run and the snapshot is open.
     void desenharPagina(QPainter& pintor, double pontosPorMm, int pagina);
+    // Told after each page drawn: the pages drawn so far and the pages to draw; false stops.
+    using Progresso = std::function<bool(int feitas, int total)>;
     // A generation pass that draws pages `de` to `ate` (0-based, inclusive) on an A4 device.
-    void desenharPaginas(QPagedPaintDevice& dispositivo, int de, int ate);
-    // The whole report into a PDF file. Throws std::runtime_error when it cannot be written.
-    void gerarPdf(const QString& arquivo);
+    // False when `progresso` stopped it.
+    bool desenharPaginas(QPagedPaintDevice& dispositivo, int de, int ate, const Progresso& progresso = {});
+    // The whole report into a PDF file; false, and the file as it was, when `progresso` stopped
+    // it. Throws std::runtime_error when it cannot be written.
+    bool gerarPdf(const QString& arquivo, const Progresso& progresso = {});
 
     int QtdePaginasTotal = 0;
     TextosRelatorio textos;

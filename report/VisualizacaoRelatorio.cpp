@@ -1,13 +1,16 @@
 #include "report/VisualizacaoRelatorio.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QScrollArea>
 #include <QScreen>
 #include <QScrollBar>
@@ -220,7 +223,8 @@ void TFormVisualizacaoRelatorio::keyPressEvent(QKeyEvent* evento) {
 void TFormVisualizacaoRelatorio::Imprimir() {
     try {
         if (QPrinterInfo::availablePrinters().isEmpty())
-            throw std::runtime_error("Nenhuma impressora instalada neste computador.");
+            throw std::runtime_error("Nenhuma impressora instalada neste computador. Para guardar o relatório, use "
+                                     "\"Salvar...\" e grave-o em PDF.");
         QPrinter impressora(QPrinter::HighResolution);
         impressora.setFullPage(true);
         impressora.setDocName(QStringLiteral("GUIA DE PREÇOS DE MEDICAMENTOS"));
@@ -247,9 +251,30 @@ void TFormVisualizacaoRelatorio::Salvar() {
     dialogo.setDefaultSuffix(QStringLiteral("pdf"));
     executarDialogo(dialogo);
     if (dialogo.result() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return;
+    const QString arquivo = dialogo.selectedFiles().first();
+    const int total = relatorio_.paginas();
+    // A list of thousands of pages takes seconds: the pages written so far, and Esc or the button stop.
+    QProgressDialog progresso(QStringLiteral("Gravando o PDF..."), QStringLiteral("Cancelar"), 0, total, this);
+    progresso.setObjectName(QStringLiteral("ProgressoPdf"));
+    progresso.setWindowTitle(QStringLiteral("Salvar o relatório"));
+    progresso.setWindowModality(Qt::WindowModal);
+    progresso.setMinimumDuration(500);
+    const QLocale local;
     try {
-        relatorio_.gerarPdf(dialogo.selectedFiles().first());
+        const bool gravado = relatorio_.gerarPdf(arquivo, [&](int feitas, int paginas) {
+            progresso.setLabelText(QStringLiteral("Gravando o PDF: página %1 de %2...")
+                                       .arg(local.toString(feitas), local.toString(paginas)));
+            progresso.setValue(feitas);
+            return !progresso.wasCanceled();
+        });
+        progresso.reset();
+        mensagens().mensagem(gravado ? QStringLiteral("Relatório salvo em PDF: %1 em %2")
+                                           .arg(total == 1 ? QStringLiteral("1 página")
+                                                           : local.toString(total) + QStringLiteral(" páginas"),
+                                                QDir::toNativeSeparators(arquivo))
+                                     : QStringLiteral("Gravação cancelada: o PDF não foi salvo."));
     } catch (const std::exception& e) {
+        progresso.reset();
         mensagens().mensagem(mensagemFalhaRelatorio(QString::fromUtf8(e.what())));
     }
 }

@@ -49,9 +49,11 @@ public:
     bool ajustadaAPagina() const { return modo_ == Modo::PaginaInteira; }
     double pixelsPorMm() const { return folha_->pixelsPorMm(); }
 
-    // Prints through the system's print dialog; the message about printers when none is installed.
+    // Prints through the system's print dialog; when no printer is installed, the message about
+    // printers, which points to "Salvar...".
     void Imprimir();
-    // Asks for a file name (PDF first) and writes the PDF of the report shown.
+    // Asks for a file name (PDF first) and writes the PDF of the report shown, with its progress
+    // page by page (cancellable), then says how many pages went where.
     void Salvar();
 
     QToolButton *BotaoPrimeira, *BotaoAnterior, *BotaoProxima, *BotaoUltima;

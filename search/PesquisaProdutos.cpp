@@ -6,8 +6,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "search/ControlesPesquisa.h"
 #include "lista/OperacaoPesquisa.h"
+#include "search/ControlesPesquisa.h"
+#include "search/PesquisaPrincipioAtivoParcial.h"
 #include "ui/Estilo.h"
 
 PesquisaProdutos::PesquisaProdutos(ListaProdutos& lista, PaginaProdutos pagina, QWidget* area)
@@ -134,15 +135,16 @@ void PesquisaProdutos::montar(QWidget* area) {
 }
 
 void PesquisaProdutos::ligar() {
-    const std::pair<CaixaPesquisa*, void (ListaProdutos::*)(const QString&)> pesquisas[] = {
-        {LabeledEditDescricaoProduto, &ListaProdutos::PesquisarDescricao},
-        {LabeledEditCodigoDeBarrasProduto, &ListaProdutos::PesquisarCodigoDeBarras},
-        {LabeledEditPrincipioAtivoNome, &ListaProdutos::PesquisarPrincipioAtivo},
-        {LabeledEditCodigoProduto, &ListaProdutos::PesquisarCodigoProduto},
+    const std::pair<CaixaPesquisa*, std::function<void(ListaProdutos&, CaixaPesquisa&)>> pesquisas[] = {
+        {LabeledEditDescricaoProduto, [](ListaProdutos& l, CaixaPesquisa& c) { l.PesquisarDescricao(c.text()); }},
+        {LabeledEditCodigoDeBarrasProduto,
+         [](ListaProdutos& l, CaixaPesquisa& c) { l.PesquisarCodigoDeBarras(c.text()); }},
+        {LabeledEditPrincipioAtivoNome, &PesquisarPrincipioAtivoOuOferecerParcial},
+        {LabeledEditCodigoProduto, [](ListaProdutos& l, CaixaPesquisa& c) { l.PesquisarCodigoProduto(c.text()); }},
     };
     for (const auto& [caixa, pesquisa] : pesquisas) {
         connect(caixa, &QLineEdit::returnPressed, this, [&lista = lista_, caixa = caixa, pesquisa = pesquisa] {
-            relatandoErro([&] { (lista.*pesquisa)(caixa->text()); });
+            relatandoErro([&] { pesquisa(lista, *caixa); });
         });
         // Every box starts empty when entered; for the description that also runs the (idle) seek.
         connect(caixa, &CaixaPesquisa::entrou, caixa, &QLineEdit::clear);

@@ -35,11 +35,18 @@ void ModeloLista::limparFiltro() {
     endResetModel();
 }
 
+std::vector<int> linhasContendo(const ConjuntoDadosMemoria& lista, const QString& campo, const QString& texto) {
+    std::vector<int> linhas;
+    for (int i = 0; i < lista.linhas(); ++i)
+        if (lista.valor(i, campo).toString().contains(texto, Qt::CaseSensitive)) linhas.push_back(i);
+    return linhas;
+}
+
 void ModeloLista::aplicarFiltro() {
-    linhas_.clear();
-    if (campoFiltro_.isEmpty()) return;
-    for (int i = 0; i < lista_.linhas(); ++i)
-        if (lista_.valor(i, campoFiltro_).toString().contains(textoFiltro_, Qt::CaseSensitive)) linhas_.push_back(i);
+    if (campoFiltro_.isEmpty())
+        linhas_.clear();
+    else
+        linhas_ = linhasContendo(lista_, campoFiltro_, textoFiltro_);
 }
 
 int ModeloLista::linhaLista(int linha) const { return filtrado() ? linhas_.at(static_cast<size_t>(linha)) : linha; }

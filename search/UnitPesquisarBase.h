@@ -10,6 +10,9 @@ class CaixaPesquisa;
 class QLabel;
 class QVBoxLayout;
 
+// The rows of `lista` whose `campo` contains `texto`, letter case distinct, in the list's order.
+std::vector<int> linhasContendo(const ConjuntoDadosMemoria& lista, const QString& campo, const QString& texto);
+
 // A lookup list of the data module as rows of a grid, in the list's active order, optionally
 // narrowed to the entries whose column contains a text.
 class ModeloLista : public QAbstractTableModel {

@@ -95,9 +95,9 @@ TFormPrincipioAtivo::TFormPrincipioAtivo(ConjuntoDadosMemoria& lista, xbase::Tab
     connect(EditPesquisarApelido, &CaixaPesquisa::entrou, this, [this] { ordenarPor(kApelido); });
     for (CaixaPesquisa* caixa : {EditPesquisar, EditPesquisarApelido})
         connect(caixa, &QLineEdit::textChanged, this, &TFormPrincipioAtivo::incremental);
-    connect(EditPesquisar, &QLineEdit::returnPressed, this, [this] { parcial(EditPesquisar, kNome); });
+    connect(EditPesquisar, &QLineEdit::returnPressed, this, [this] { enterNaCaixa(EditPesquisar, kNome); });
     connect(EditPesquisarApelido, &QLineEdit::returnPressed, this,
-            [this] { parcial(EditPesquisarApelido, kApelido); });
+            [this] { enterNaCaixa(EditPesquisarApelido, kApelido); });
     connect(modos_, &QButtonGroup::idClicked, this, [this](int id) { LabelDicaParcial->setVisible(id == 1); });
     connect(DBGridPesquisar, &GradeLista::escolhida, this, &TFormPrincipioAtivo::Escolher);
     connect(BitBtnMostrarTodos, &QPushButton::clicked, this, &TFormPrincipioAtivo::MostrarTodos);
@@ -113,6 +113,11 @@ void TFormPrincipioAtivo::showEvent(QShowEvent* evento) {
     EditPesquisar->setFocus();
     // Entering the name box sorts by name, also when the window's activation gave it the focus.
     ordenarPor(kNome);
+    if (pesquisaAoAbrir_.isEmpty()) return;
+    RadioButtonParcial->setChecked(true);
+    LabelDicaParcial->show();
+    EditPesquisar->setText(pesquisaAoAbrir_);
+    parcial(EditPesquisar, kNome);
 }
 
 void TFormPrincipioAtivo::keyPressEvent(QKeyEvent* evento) {
@@ -173,6 +178,13 @@ void TFormPrincipioAtivo::parcial(const CaixaPesquisa* caixa, const QString& cam
     DBGridPesquisar->modelo()->filtrar(campo, texto);
 }
 
+void TFormPrincipioAtivo::enterNaCaixa(const CaixaPesquisa* caixa, const QString& campo) {
+    if (modo() == 0)
+        Escolher();
+    else
+        parcial(caixa, campo);
+}
+
 void TFormPrincipioAtivo::Escolher() {
     lerEscolha(QStringLiteral("CODPRINATV"), kNome, FCodigoPrincipioAtivo, FDescricaoPrincipioAtivo);
     accept();
@@ -184,13 +196,15 @@ void TFormPrincipioAtivo::Cancelar() {
     reject();
 }
 
-void Exibir_FormPrincipioAtivo(TDataModuleZovBalanco* dados, int& codigo, QString& nome) {
+void Exibir_FormPrincipioAtivo(TDataModuleZovBalanco* dados, int& codigo, QString& nome,
+                               const QString& pesquisaParcial) {
     try {
         if (!dados) throw std::runtime_error("Tabelas não abertas.");
         TFormPrincipioAtivo form(dados->ClientDataSetPrincipioAtivo, dados->ApolloTablePrincipioAtivo.get(),
                                  QApplication::activeWindow());
         form.FCodigoPrincipioAtivo = 0;
         form.FDescricaoPrincipioAtivo.clear();
+        form.pesquisarParcialAoAbrir(pesquisaParcial);
         executarDialogo(form);
         codigo = form.FCodigoPrincipioAtivo;
         nome = form.FDescricaoPrincipioAtivo;

@@ -149,9 +149,12 @@ TEST_F(Calculadora, TheWorkedExampleFromTheKeyboard) {
             EXPECT_EQ(QApplication::focusWidget(), f.DBEditQtde);
             EXPECT_TRUE(f.DBEditPrecoUnit->isReadOnly());
             digitar(d, "2");
-            teclaNa(d, Qt::Key_Return);  // on to the subtotal, worked out on leaving
-            EXPECT_EQ(QApplication::focusWidget(), f.DBEditSubTotal);
+            // On to the discount past the read-only subtotal, which is worked out on leaving.
+            teclaNa(d, Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), f.DBEditDesconto);
             EXPECT_EQ(f.DBEditSubTotal->text(), "70,78");
+            teclaNa(d, Qt::Key_Up);
+            EXPECT_EQ(QApplication::focusWidget(), f.DBEditQtde);
             teclaNa(d, Qt::Key_Down);
             EXPECT_EQ(QApplication::focusWidget(), f.DBEditDesconto);
             digitar(d, "10");
@@ -348,15 +351,96 @@ TEST_F(Calculadora, DeletingRowsDownToAnEmptyList) {
               QStringList({"mensagem: Não há medicamentos na lista!", "mensagem: Não há medicamentos na lista!"}));
 }
 
-TEST_F(Calculadora, AFinalDiscountAboveTheSubtotalGivesANegativeTotal) {
-    selecionar(kOutro);
+TEST_F(Calculadora, TheDiscountTypedAfterTheQuantityIsTheRowsDiscount) {
+    selecionar(kMonitorado);
     RoteiroDialogo roteiro([](QDialog& d) {
         TFormCalculaReceita& f = form(d);
-        f.BitBtnDescontoFinal->click();
-        digitar(d, "10");
-        teclaNa(d, Qt::Key_F5);  // stores the discount being typed, then closes
-        EXPECT_FALSE(d.isVisible());
-        EXPECT_EQ(totais(f), QStringList({"4,50", "10,00", "-5,50"}));
+        // No box that cannot be typed into takes the focus.
+        for (QLineEdit* campo : f.findChildren<QLineEdit*>()) {
+            SCOPED_TRACE(campo->objectName().toStdString());
+            EXPECT_EQ(campo->focusPolicy() == Qt::NoFocus, campo->isReadOnly());
+        }
+        // Every key as the attendant types it, through the window: F2, 3, Enter, 10, Enter.
+        auto digitarNaJanela = [&](const char* texto) {
+            for (const char* c = texto; *c; ++c) QTest::keyClick(d.windowHandle(), *c);
+        };
+        teclaNa(d, Qt::Key_F2);
+        digitarNaJanela("3");
+        teclaNa(d, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), f.DBEditDesconto);
+        digitarNaJanela("10");
+        teclaNa(d, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), f.BitBtnAtualizar);
+        EXPECT_EQ(negociacao(f), QStringList({"35,39", "3", "106,17", "10", "10,62", "95,55"}));
+        teclaNa(d, Qt::Key_Return);  // "Atualizar Lista e Totais" stores the row
+        EXPECT_FALSE(f.linhaEmEdicao());
+        EXPECT_EQ(totais(f), QStringList({"95,55", "0,00", "95,55"}));
+        teclaNa(d, Qt::Key_F5);
+    });
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(roteiro.aberturas, 1);
+    EXPECT_TRUE(capturadas.textos().isEmpty()) << registro().toStdString();
+    ASSERT_NE(FormCalculaReceita, nullptr);
+    EXPECT_EQ(FormCalculaReceita->ClientDataSetCP.valor(0, "DESCONTO").toDouble(), 10);
+}
+
+TEST_F(Calculadora, ADiscountThatWouldTurnATotalNegativeIsRefused) {
+    selecionar(kOutro);  // 4,50, one pack
+    struct Caso {
+        const char* digitado;
+        const char* mensagem;  // nullptr: taken
+        const char* mostrado;  // the field afterwards
+        const char* total;     // the row's total or the prescription's, afterwards
+    };
+    const Caso naLinha[] = {
+        {"150", "\"150\" passa de 100% em Desconto (%): o total do medicamento ficaria negativo.", "0", "4,50"},
+        {"100,01", "\"100,01\" passa de 100% em Desconto (%)", "0", "4,50"},
+        {"100", nullptr, "100", "0,00"},
+        {"-10", nullptr, "-10", "4,95"},  // a surcharge is taken as typed
+        {"10", nullptr, "10", "4,05"},
+    };
+    const Caso noFinal[] = {
+        {"4,06", "\"4,06\" passa do Sub.Total (R$) de 4,05: o total da receita ficaria negativo.", "0,00", "4,05"},
+        {"400.000,00", "\"400.000,00\" passa do Sub.Total (R$) de 4,05", "0,00", "4,05"},
+        {"4,054", nullptr, "4,05", "0,00"},  // taken in cents
+        {"-1", nullptr, "-1,00", "5,05"},
+        {"1,05", nullptr, "1,05", "3,00"},
+    };
+    RoteiroDialogo roteiro([&](QDialog& d) {
+        TFormCalculaReceita& f = form(d);
+        auto tentar = [&](QLineEdit* campo, const Caso& c, QLineEdit* total) {
+            SCOPED_TRACE((campo->objectName() + " " + c.digitado).toStdString());
+            capturadas.registro.clear();
+            campo->setFocus();
+            digitar(d, c.digitado);
+            teclaNa(d, Qt::Key_Tab);
+            if (c.mensagem) {
+                ASSERT_EQ(capturadas.textos().size(), 1) << registro().toStdString();
+                EXPECT_TRUE(capturadas.textos()[0].startsWith(QString::fromUtf8(c.mensagem))) << registro().toStdString();
+                EXPECT_EQ(QApplication::focusWidget(), campo);  // kept for correction
+            } else {
+                EXPECT_TRUE(capturadas.textos().isEmpty()) << registro().toStdString();
+            }
+            EXPECT_EQ(campo->text(), c.mostrado);
+            EXPECT_EQ(total->text(), c.total);
+        };
+        teclaNa(d, Qt::Key_F2);
+        for (const Caso& c : naLinha) tentar(f.DBEditDesconto, c, f.DBEditTotal);
+        f.BitBtnAtualizar->click();
+        EXPECT_EQ(totais(f), QStringList({"4,05", "0,00", "4,05"}));
+        for (const Caso& c : noFinal) tentar(f.DBEditDescontoFinal, c, f.DBEditTotalFinal);
+
+        // A refused final discount keeps the window open on F5; the close box drops it.
+        capturadas.registro.clear();
+        f.DBEditDescontoFinal->setFocus();
+        digitar(d, "5");
+        teclaNa(d, Qt::Key_F5);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), f.DBEditDescontoFinal);
+        EXPECT_EQ(capturadas.textos().size(), 1) << registro().toStdString();
+        digitar(d, "5");
+        d.reject();
+        EXPECT_EQ(totais(f), QStringList({"4,05", "1,05", "3,00"}));
     });
     tecla(Qt::Key_F5);
     EXPECT_EQ(roteiro.aberturas, 1);

@@ -361,6 +361,54 @@ TEST_F(RelatorioTeste, SalvarNumDiscoCheioAvisaEMantemOPdfAnterior) {
         EXPECT_EQ(e.path().filename().string().rfind("lista.pdf", 0) == 0, e.path() == pdf) << e.path();
 }
 
+TEST_F(RelatorioTeste, SalvarContaAsPaginasGravadasPodeParareConfirmaOArquivo) {
+    listar("NR_PRODUTO > 0");
+    const fs::path anterior = arquivo("anterior.pdf"), parado = arquivo("parado.pdf"), inteiro = arquivo("inteiro.pdf");
+    ASSERT_TRUE(imprimir(anterior));
+    const std::string conteudoAnterior = conteudo(anterior);
+    fs::copy_file(anterior, parado);
+    capturadas.registro.clear();
+    int paginas = 0;
+    RoteiroDialogo roteiro([&](QDialog&) {
+        TFormRelInventario& relatorio = *pagina().FormRelInventario;
+        paginas = relatorio.paginas();
+        ASSERT_GE(paginas, 3);
+        // Told after every page; stopped after the second, the earlier file stays as it was.
+        std::vector<std::pair<int, int>> avisos;
+        auto contar = [&](int feitas, int total) {
+            avisos.emplace_back(feitas, total);
+            return feitas < 2;
+        };
+        EXPECT_FALSE(relatorio.gerarPdf(QString::fromStdString(parado.string()), contar));
+        EXPECT_EQ(avisos, (std::vector<std::pair<int, int>>{{1, paginas}, {2, paginas}}));
+        EXPECT_EQ(conteudo(parado), conteudoAnterior);
+        avisos.clear();
+        EXPECT_TRUE(relatorio.gerarPdf(QString::fromStdString(inteiro.string()), [&](int feitas, int total) {
+            avisos.emplace_back(feitas, total);
+            return true;
+        }));
+        ASSERT_EQ(avisos.size(), static_cast<size_t>(paginas));
+        EXPECT_EQ(avisos.back(), std::make_pair(paginas, paginas));
+    });
+    pagina().BitBtnImprimir->click();
+    EXPECT_EQ(roteiro.aberturas, 1);
+    EXPECT_EQ(paginasPdf(inteiro), paginasPdf(anterior));
+    // No file left half written beside them.
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string nome = e.path().filename().string();
+        EXPECT_EQ(nome.rfind("parado.pdf", 0) == 0 || nome.rfind("inteiro.pdf", 0) == 0,
+                  e.path() == parado || e.path() == inteiro)
+            << e.path();
+    }
+
+    // The preview's "Salvar..." says how many pages went where.
+    capturadas.registro.clear();
+    ASSERT_TRUE(imprimir(inteiro));
+    EXPECT_EQ(capturadas.textos(),
+              QStringList({"Relatório salvo em PDF: " + QString::number(paginas) + " páginas em " +
+                           QString::fromStdString(inteiro.string())}));
+}
+
 TEST_F(RelatorioTeste, InstantaneoQueNaoPodeSerGravadoNaoImprimeNada) {
     pagina().relogio = [] { return QTime(9, 8, 7); };
     const fs::path instantaneo = dir.path() / (programa.dados->prefixoMaquina() + "PRECOS090807.DBF").toStdString();
@@ -442,7 +490,9 @@ TEST_F(RelatorioTeste, VisualizacaoNavegaAmpliaESemImpressoraAvisa) {
         EXPECT_TRUE(simplificado(impressas[1]).contains(QString("Página: 3 de %1").arg(v.paginaAtual() + 1)));
         if (QPrinterInfo::availablePrinters().isEmpty()) {
             v.BotaoImprimir->click();
-            EXPECT_TRUE(capturadas.textos().contains(mensagemFalhaRelatorio("Nenhuma impressora instalada neste computador.")))
+            EXPECT_TRUE(capturadas.textos().contains(
+                mensagemFalhaRelatorio("Nenhuma impressora instalada neste computador. Para guardar o relatório, use "
+                                       "\"Salvar...\" e grave-o em PDF.")))
                 << registro().toStdString();
         }
     });

@@ -493,6 +493,43 @@ TEST_F(FiltrosTeste, TheLaboratoryLookupReopensWhereTheLastOneLeftTheList) {
     EXPECT_EQ(linhasAoAbrir, std::vector<int>({0, 2}));
 }
 
+TEST_F(FiltrosTeste, TheIngredientTypedInModeZeroIsChosenByEnterInTheBoxOrInTheGrid) {
+    ConjuntoDadosMemoria& lista = programa.dados->ClientDataSetPrincipioAtivo;
+    lista.definirOrdem("NOMPRINATV");
+    ASSERT_GT(lista.linhas(), 10);
+    const QString nome = lista.valor(lista.linhas() / 2, "NOMPRINATV").toString();
+    const int esperado = static_cast<int>(std::llround(lista.valor(lista.linhas() / 2, "CODPRINATV").toDouble()));
+    const struct {
+        const char* nome;
+        bool naGrade;
+        bool parcial;  // mode 1: Enter searches, it does not choose
+    } casos[] = {
+        {"Enter na caixa", false, false},
+        {"Enter na grade", true, false},
+        {"Enter na caixa no modo parcial", false, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        bool fechou = false;
+        RoteiroDialogo roteiro([&](QDialog& d) {
+            auto& f = static_cast<TFormPrincipioAtivo&>(d);
+            if (c.parcial) QTest::mouseClick(f.RadioButtonParcial, Qt::LeftButton);
+            f.EditPesquisar->setFocus();
+            digitarTexto(f.EditPesquisar, nome.toLower());
+            if (c.naGrade) f.DBGridPesquisar->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            fechou = !f.isVisible();
+        });
+        int codigo = 0;
+        QString escolhido;
+        Exibir_FormPrincipioAtivo(programa.dados.get(), codigo, escolhido);
+        EXPECT_EQ(fechou, !c.parcial);
+        EXPECT_EQ(codigo, c.parcial ? 0 : esperado);
+        EXPECT_EQ(escolhido, c.parcial ? QString() : nome);
+    }
+    EXPECT_TRUE(capturadas.registro.isEmpty()) << registro().toStdString();
+}
+
 TEST_F(FiltrosTeste, TheIngredientLookupSearchesNamesAndAliasesWholeOrInPart) {
     ConjuntoDadosMemoria& lista = programa.dados->ClientDataSetPrincipioAtivo;
     const int total = lista.linhas();
@@ -569,9 +606,7 @@ TEST_F(FiltrosTeste, TheIngredientLookupSearchesNamesAndAliasesWholeOrInPart) {
             EXPECT_FALSE(f.FPesquisaParcialAtivada);
             EXPECT_EQ(f.DBGridPesquisar->model()->rowCount(), total);
             EXPECT_EQ(f.DBGridPesquisar->linhaAtual(), lista.localizarMaisProximo(nomeMeio));
-            // Enter in mode 0 in the box chooses nothing; a double-click on the row does.
-            QTest::keyClick(f.EditPesquisar, Qt::Key_Return);
-            EXPECT_TRUE(f.isVisible());
+            // A double-click on the row chooses.
             QTableView* grade = f.DBGridPesquisar;
             const QRect celula = grade->visualRect(grade->currentIndex());
             QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, celula.center());

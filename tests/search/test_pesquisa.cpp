@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QWindow>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -15,10 +18,12 @@
 #include "search/ControlesPesquisa.h"
 #include "search/ModeloGradeProdutos.h"
 #include "search/PesquisaProdutos.h"
+#include "search/UnitPrincipioAtivo.h"
 #include "tests/app/AplicacaoTeste.h"
 #include "tests/support/ProgramaIniciado.h"
 #include "tests/support/CatalogoDeTeste.h"
 #include "tests/support/MensagensCapturadas.h"
+#include "tests/support/RoteirosDialogo.h"
 #include "tests/support/Teclado.h"
 #include "tests/support/TempDir.h"
 #include "tools/GeradorCatalogo.h"
@@ -274,34 +279,128 @@ TEST_F(PesquisaTeste, TheGridShowsAFarFoundProductAtItsTopAndTypingOnItMovesNoth
     EXPECT_EQ(topo(), antes + 1);
 }
 
-TEST_F(PesquisaTeste, AfterF8TypingWaitsUntilAnEnterSearch) {
+TEST_F(PesquisaTeste, AfterF8TypingFollowsTheFullListButANarrowingFilterWaitsForEnter) {
     xbase::Table& t = produtos();
     PesquisaProdutos& p = pesquisa();
+    ListaProdutos& lista = *principal().ListaProdutosAtual;
     const QString alvo = campo(t.viewRecno(t.viewSize() / 3), "DESCRICAO").left(6);
     const QString outro = campo(t.viewRecno(t.viewSize() * 2 / 3), "DESCRICAO").left(6);
-    ASSERT_NE(primeiroCom("22", "DESCRICAO", alvo), primeiroCom("22", "DESCRICAO", outro));
+    const uint32_t comOutro = primeiroCom("22", "DESCRICAO", outro);
+    ASSERT_NE(primeiroCom("22", "DESCRICAO", alvo), comOutro);
 
     irPara(4);
     tecla(Qt::Key_F8);
-    EXPECT_TRUE(principal().ListaProdutosAtual->FiltroAtivo);
+    EXPECT_TRUE(lista.FiltroAtivo);
     EXPECT_EQ(t.queryText(), "DESCRICAO = ''");
     EXPECT_EQ(t.indexOrd(), ordem("22"));
     EXPECT_EQ(t.viewPosition(), 0);
     EXPECT_EQ(foco(), principal().DBGridProdutos);
     EXPECT_EQ(capturadas.registro, QStringList({"aguarde", "fim aguarde"}));
 
+    // The full list follows each letter, as before F8.
     tecla(Qt::Key_F6);
-    QTest::keyClicks(p.LabeledEditDescricaoProduto, alvo);
-    EXPECT_EQ(t.viewPosition(), 0);
+    for (qsizetype n = 1; n <= alvo.size(); ++n) {
+        digitarTexto(p.LabeledEditDescricaoProduto, alvo.mid(n - 1, 1));
+        EXPECT_EQ(t.recNo(), primeiroCom("22", "DESCRICAO", alvo.left(n))) << alvo.left(n).toStdString();
+    }
+    EXPECT_TRUE(lista.FiltroAtivo);
     tecla(Qt::Key_Return);
-    EXPECT_FALSE(principal().ListaProdutosAtual->FiltroAtivo);
+    EXPECT_FALSE(lista.FiltroAtivo);
     EXPECT_EQ(t.recNo(), primeiroCom("22", "DESCRICAO", alvo));
     EXPECT_EQ(foco(), principal().DBGridProdutos);
 
+    // A filter that narrows the list holds the cursor until an Enter search.
+    const int principio = static_cast<int>(t.fieldDouble("PRINCATIVO"));
+    lista.FiltrarPorCodigo("3", "PRINCATIVO", principio, QString());
+    ASSERT_TRUE(lista.FiltroAtivo);
+    const uint32_t antes = t.recNo();
+    ASSERT_NE(antes, comOutro);
     tecla(Qt::Key_F6);
     QTest::keyClicks(p.LabeledEditDescricaoProduto, outro);
-    EXPECT_EQ(t.recNo(), primeiroCom("22", "DESCRICAO", outro));
+    EXPECT_EQ(t.recNo(), antes);
+    tecla(Qt::Key_Return);
+    EXPECT_FALSE(lista.FiltroAtivo);
+    EXPECT_EQ(t.recNo(), comOutro);
     EXPECT_EQ(t.queryText(), "DESCRICAO = ''");
+}
+
+TEST_F(PesquisaTeste, AnIngredientTypedFromTheMiddleOfItsNameIsOfferedToThePartialSearch) {
+    xbase::Table& t = produtos();
+    PesquisaProdutos& p = pesquisa();
+    const ConjuntoDadosMemoria& ingredientes = programa.dados->ClientDataSetPrincipioAtivo;
+    // A listed ingredient with a later word that no listed ingredient begins with.
+    QString nome, meio;
+    for (uint32_t i = 0; i < t.viewSize() && meio.isEmpty(); ++i) {
+        nome = campo(t.viewRecno(i), "PRINATVNOM");
+        const qsizetype espaco = nome.indexOf(' ');
+        if (espaco > 0 && primeiroCom("8", "PRINATVNOM", nome.mid(espaco + 1)) == 0) meio = nome.mid(espaco + 1);
+    }
+    ASSERT_FALSE(meio.isEmpty());
+    const auto comMeio = linhasContendo(ingredientes, "NOMPRINATV", meio);
+    ASSERT_FALSE(comMeio.empty());
+    const QString naoEncontrado = "mensagem: ATENÇÃO!!! Produto com Princípio Ativo não encontrado: [" + meio +
+                                  "]. Por favor verifique o Princípio Ativo informado.";
+    const QString oferta = "pergunta: Pesquisa parcial de princípio ativo | Princípios ativos com [" + meio +
+                           "] em qualquer parte do nome: " + QString::number(comMeio.size()) +
+                           ".\r\nDeseja escolher um deles na pesquisa parcial?";
+
+    struct Caso {
+        const char* nome;
+        bool aceita;
+        std::deque<std::function<void(QDialog&)>> roteiros;
+        uint32_t recno;  // 0: the cursor stays
+    } casos[] = {
+        {"recusada", false, {}, 0},
+        {"aceita e escolhida",
+         true,
+         {[&](QDialog& d) {
+             auto& f = static_cast<TFormPrincipioAtivo&>(d);
+             EXPECT_TRUE(f.RadioButtonParcial->isChecked());
+             EXPECT_TRUE(f.LabelDicaParcial->isVisible());
+             EXPECT_EQ(f.EditPesquisar->text(), meio);
+             EXPECT_TRUE(f.FPesquisaParcialAtivada);
+             ASSERT_EQ(f.DBGridPesquisar->model()->rowCount(), static_cast<int>(comMeio.size()));
+             for (int i = 0; i < f.DBGridPesquisar->model()->rowCount(); ++i)
+                 if (f.DBGridPesquisar->model()->index(i, 0).data().toString() == nome) f.DBGridPesquisar->irPara(i);
+             f.DBGridPesquisar->setFocus();
+             QTest::keyClick(f.DBGridPesquisar, Qt::Key_Return);
+         }},
+         primeiroCom("8", "PRINATVNOM", nome.left(35))},
+        {"aceita e cancelada",
+         true,
+         {[](QDialog& d) { static_cast<TFormPrincipioAtivo&>(d).BitBtnCancelar->click(); }},
+         0},
+    };
+    for (Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        irPara(3);
+        const uint32_t antes = t.recNo();
+        p.LabeledEditPrincipioAtivoNome->setFocus();
+        digitarTexto(p.LabeledEditPrincipioAtivoNome, meio.toLower());
+        capturadas.registro.clear();
+        capturadas.respostas = {c.aceita};
+        const int dialogos = static_cast<int>(c.roteiros.size());
+        Roteiros roteiros(std::move(c.roteiros));
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(roteiros.aberturas, dialogos);
+        ASSERT_GE(capturadas.registro.size(), 5) << registro().toStdString();
+        EXPECT_EQ(capturadas.registro.mid(0, 5),
+                  QStringList({"aguarde", "fim aguarde", "beep", naoEncontrado, oferta}));
+        EXPECT_EQ(t.recNo(), c.recno ? c.recno : antes);
+        if (c.recno) {
+            EXPECT_EQ(p.LabeledEditPrincipioAtivoNome->text(), nome.left(35));
+            EXPECT_EQ(campo(t.recNo(), "PRINATVNOM"), nome);
+            EXPECT_EQ(capturadas.registro.mid(5), QStringList({"aguarde", "fim aguarde"}));
+        } else {
+            EXPECT_EQ(capturadas.registro.size(), 5) << registro().toStdString();
+        }
+    }
+
+    // A text no ingredient holds anywhere: the message alone.
+    digitar(p.LabeledEditPrincipioAtivoNome, "ZZQ");
+    capturadas.registro.clear();
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(capturadas.registro.size(), 4) << registro().toStdString();
 }
 
 TEST_F(PesquisaTeste, EnterSearchesTheirMessagesAndWhereTheyLeaveTheList) {
