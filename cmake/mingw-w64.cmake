@@ -23,3 +23,6 @@ find_program(EZOV_WINE wine)
 if(EZOV_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all ${EZOV_WINE})
 endif()
+
+# -O2: at -O3, this GCC 12 warns falsely (-Wrestrict) about a string built with operator+.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "")

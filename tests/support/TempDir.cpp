@@ -1,7 +1,5 @@
 #include "tests/support/TempDir.h"
 
-#include "xbase/platform/folders.h"
-
 using xbase::platform::pathFromUtf8;
 using xbase::platform::utf8FromPath;
 

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <string>
 
+#include "xbase/platform/folders.h"
 #include "xbase/scratch_folder.h"
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end
@@ -11,7 +12,10 @@ public:
     TempDir();
 
     const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    // UTF-8, as the engine takes paths.
+    std::string file(const std::string& name) const {
+        return xbase::platform::utf8FromPath(path_ / xbase::platform::pathFromUtf8(name));
+    }
 
 private:
     xbase::ScratchFolder folder_;

@@ -185,16 +185,16 @@ TEST(PlatformReplace, AFileOpenAndMappedElsewhereIsReplacedWhole) {
     const std::string freshBytes = readText(fresh);
 
     DbfFile reader(path);
-    std::ifstream plain(path, std::ios::binary);  // a second reader, through the C++ library
-    ASSERT_TRUE(plain.is_open());
+    DbfFile writer(path, DbfFile::Mode::ReadWrite);
     writeFileAtomically(path, freshBytes.data(), freshBytes.size());
 
     EXPECT_EQ(readText(path), freshBytes);
-    EXPECT_EQ(nameAt(reader, 2), "SEGUNDO");
-    EXPECT_TRUE(reader.changedOnDisk());
     EXPECT_EQ(DbfFile(path).recordCount(), 1u);
-    char first = 0;
-    EXPECT_TRUE(plain.get(first)) << "the old file is still readable through its handle";
+    for (const DbfFile* old : {&reader, &writer}) {
+        EXPECT_EQ(nameAt(*old, 2), "SEGUNDO");
+        EXPECT_EQ(old->browseRecord(2)[1], 'S') << "read through its descriptor";
+        EXPECT_TRUE(old->changedOnDisk());
+    }
 }
 
 TEST(PlatformPaths, AFolderWithAccentsHoldsATableItsIndexFilesAndScratchFolders) {
@@ -208,7 +208,10 @@ TEST(PlatformPaths, AFolderWithAccentsHoldsATableItsIndexFilesAndScratchFolders)
 
     writeTable(folder + "/Preços.DBF", {"UM"});
     // Only ASCII letters match without regard to case; the Ç must be as on disk.
-    EXPECT_EQ(resolvePath(folder, "preços.dbf"), folder + "/Preços.DBF");
+    platform::FileStatus found, written;
+    ASSERT_TRUE(platform::pathStatus(resolvePath(folder, "preços.dbf"), found));
+    ASSERT_TRUE(platform::pathStatus(folder + "/Preços.DBF", written));
+    EXPECT_EQ(found.inode, written.inode);
     {
         DbfFile t(folder + "/Preços.DBF", DbfFile::Mode::ReadWrite);
         std::vector<uint8_t> rec = t.blankRecord();

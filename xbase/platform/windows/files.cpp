@@ -32,9 +32,11 @@ OVERLAPPED at(uint64_t offset) {
 }
 
 bool statusOf(HANDLE h, FileStatus& status) {
+    status = FileStatus();
+    if (GetFileType(h) != FILE_TYPE_DISK) return true;  // a device or a pipe: nothing more to know
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(h, &info)) return failed(GetLastError());
-    status.regular = GetFileType(h) == FILE_TYPE_DISK && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    status.regular = !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
     status.size = uint64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
     status.device = info.dwVolumeSerialNumber;
     status.inode = uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
@@ -142,6 +144,8 @@ bool replaceFile(const std::string& from, const std::string& to) {
     if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
     DWORD err = GetLastError();
     if (err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION) return failed(err);
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return failed(err);
     // The old file is open elsewhere: a file open with FILE_SHARE_DELETE may be renamed, so it
     // steps aside first, and goes once its readers let it.
     const std::wstring aside = wide(asideName(to));
