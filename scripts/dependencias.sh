@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds and tests with, when some are missing.
+# Installs the Debian packages the project builds and tests with, when some are missing, and
+# those named as arguments (scripts/windows.sh names its own).
 set -euo pipefail
 
 pacotes=(
@@ -10,6 +11,7 @@ pacotes=(
   python3-dbfread libdbd-xbase-perl
   clang-14 libclang-rt-14-dev
   dpkg-dev file librsvg2-bin desktop-file-utils appstream man-db lintian
+  "$@"
 )
 
 faltando=()

@@ -1,18 +1,18 @@
 #include "xbase/atomic_file.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <strings.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "xbase/error.h"
 #include "xbase/file_io.h"
+#include "xbase/platform/files.h"
+#include "xbase/platform/folders.h"
+#include "xbase/platform/processes.h"
 
 namespace xbase {
 
@@ -28,8 +28,8 @@ int createTemp(const std::string& path, std::string& tempPath) {
     const uint64_t seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     for (int attempt = 0; attempt < 16; ++attempt) {
         const uint64_t tag = (seed ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull)) & 0xFFFFFFFFull;
-        tempPath = path + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(tag);
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        tempPath = path + ".tmp" + std::to_string(platform::currentProcessId()) + "." + std::to_string(tag);
+        const int fd = platform::openFile(tempPath, platform::OpenMode::CreateNew);
         if (fd >= 0) return fd;
         if (errno != EEXIST) failWrite(path, errno);
     }
@@ -44,7 +44,7 @@ bool allDigits(const char* begin, const char* end) {
 }
 
 // The writer's process id when `name` is "<prefix>...tmp<pid>.<tag>", else 0.
-pid_t temporaryOwner(const char* name, const std::string& prefix) {
+int temporaryOwner(const char* name, const std::string& prefix) {
     if (::strncasecmp(name, prefix.c_str(), prefix.size()) != 0) return 0;
     const char* tmp = std::strstr(name + prefix.size(), ".tmp");
     if (tmp == nullptr) return 0;
@@ -52,7 +52,7 @@ pid_t temporaryOwner(const char* name, const std::string& prefix) {
     const char* dot = std::strchr(pid, '.');
     if (dot == nullptr || !allDigits(pid, dot) || !allDigits(dot + 1, name + std::strlen(name)) || dot - pid > 9)
         return 0;
-    return static_cast<pid_t>(std::atol(pid));
+    return int(std::atol(pid));
 }
 
 }  // namespace
@@ -66,8 +66,8 @@ void writeFileAtomically(const std::string& path, const char* data, size_t size)
 AtomicFile::AtomicFile(const std::string& path) : path_(path) { fd_ = createTemp(path, tempPath_); }
 
 AtomicFile::~AtomicFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+    if (fd_ >= 0) platform::closeFile(fd_);
+    if (!tempPath_.empty()) platform::removeFile(tempPath_);
 }
 
 void AtomicFile::writeAt(const char* data, size_t size, uint64_t offset) {
@@ -77,23 +77,20 @@ void AtomicFile::writeAt(const char* data, size_t size, uint64_t offset) {
 void AtomicFile::commit() {
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) failWrite(path_, errno);
-    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) failWrite(path_, errno);
+    if (!platform::closeFile(fd)) failWrite(path_, errno);
+    if (!platform::replaceFile(tempPath_, path_)) failWrite(path_, errno);
     tempPath_.clear();
 }
 
 int removeStaleTemporaries(const std::string& folder, const std::string& prefix) {
-    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (d == nullptr) return 0;
+    std::vector<std::string> names;
+    if (!platform::listFolder(folder, names)) return 0;
     int removed = 0;
-    while (dirent* e = ::readdir(d)) {
-        const pid_t owner = temporaryOwner(e->d_name, prefix);
-        // ESRCH: no such process. EPERM means one lives under another user: leave its file.
-        if (owner <= 0 || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
-        const std::string path = (folder.empty() ? std::string() : folder + "/") + e->d_name;
-        if (::unlink(path.c_str()) == 0) ++removed;
+    for (const std::string& name : names) {
+        const int owner = temporaryOwner(name.c_str(), prefix);
+        if (owner <= 0 || !platform::processIsGone(owner)) continue;
+        if (platform::removeFile(folder.empty() ? name : folder + "/" + name)) ++removed;
     }
-    ::closedir(d);
     return removed;
 }
 

@@ -1,9 +1,5 @@
 #include "xbase/dbf.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -16,14 +12,15 @@
 #include "xbase/error.h"
 #include "xbase/file_io.h"
 #include "xbase/file_mapping.h"
+#include "xbase/platform/files.h"
 #include "xbase/record_copies.h"
 
 namespace xbase {
 
 namespace {
 
-// Clipper's header/append lock byte; fcntl locks may lie past the end of the file.
-constexpr off_t kLockOffset = 1000000000;
+// Clipper's header/append lock byte; a lock may lie past the end of the file.
+constexpr uint64_t kLockOffset = 1000000000;
 // A writer never holds the lock for more than a few writes, so this only expires when another
 // program keeps the table locked (a Clipper FLOCK, say).
 constexpr auto kLockPatience = std::chrono::seconds(20);
@@ -141,49 +138,31 @@ Layout parseLayout(const std::string& path, const uint8_t* data, uint64_t size, 
     return l;
 }
 
-// The exclusive lock every writer of a table takes around its writes. An open-file-description
-// lock where the kernel has them, so two objects in one process exclude each other too and
-// closing some other descriptor of the file does not drop it; it still conflicts with the
-// classic fcntl locks other programs take on the same byte.
+// The exclusive lock every writer of a table takes around its writes (see platform::tryLockByte):
+// two objects in one process exclude each other too, and it conflicts with the locks other
+// programs take on the same byte.
 class WriteLock {
 public:
     WriteLock(int fd, const std::string& path) : fd_(fd) {
-        struct flock fl {};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = kLockOffset;
-        fl.l_len = 1;
         const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
         auto pause = std::chrono::microseconds(500);
         for (;;) {
-            if (::fcntl(fd_, cmd_, &fl) == 0) return;
+            if (platform::tryLockByte(fd_, kLockOffset)) return;
             int err = errno;
             if (err == EINTR) continue;
-            if (err == EINVAL && cmd_ == F_OFD_SETLK) {
-                cmd_ = F_SETLK;
-                continue;
-            }
-            if (err != EAGAIN && err != EACCES) systemFailure("Não foi possível bloquear a tabela", path, err);
+            if (err != EAGAIN) systemFailure("Não foi possível bloquear a tabela", path, err);
             if (std::chrono::steady_clock::now() >= deadline)
                 throw Error("Tabela bloqueada por outro processo: " + path);
             std::this_thread::sleep_for(pause);
             pause = std::min(pause * 2, std::chrono::microseconds(20000));
         }
     }
-    ~WriteLock() {
-        struct flock fl {};
-        fl.l_type = F_UNLCK;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = kLockOffset;
-        fl.l_len = 1;
-        ::fcntl(fd_, cmd_, &fl);
-    }
+    ~WriteLock() { platform::unlockByte(fd_, kLockOffset); }
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;
 
 private:
     int fd_;
-    int cmd_ = F_OFD_SETLK;
 };
 
 }  // namespace
@@ -199,12 +178,12 @@ struct DbfFile::Impl {
     bool browsedCutShort = false;  // a record browsed lay past the end of the file
     Records* records = nullptr;  // the owner's copy, kept in step by load()
     // The file as last loaded, to tell when another program replaced or rewrote it.
-    struct stat seen {};
+    platform::FileStatus seen;
     Layout layout;
 
     ~Impl() {
         mapping = ReadOnlyMapping();
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0) platform::closeFile(fd);
     }
 
     // Maps the file as it is now and reads its header. With `expected`, the table must still
@@ -212,9 +191,9 @@ struct DbfFile::Impl {
     void load(const Layout* expected) {
         uint8_t header[dbf::kHeaderSize];
         if (!readAllAt(fd, header, sizeof header, 0)) damaged(path, "arquivo menor que o cabeçalho");
-        struct stat st;
-        if (::fstat(fd, &st) != 0) systemFailure("Não foi possível ler", path, errno);
-        const uint64_t size = uint64_t(st.st_size);
+        platform::FileStatus st;
+        if (!platform::fileStatus(fd, st)) systemFailure("Não foi possível ler", path, errno);
+        const uint64_t size = st.size;
         if (size < dbf::kHeaderSize) damaged(path, "arquivo menor que o cabeçalho");
 
         // The mapping as loaded serves while the size holds; a new one replaces it only once the
@@ -248,12 +227,12 @@ struct DbfFile::Impl {
     // Under the write lock: the header as on disk and the records really present.
     uint32_t diskCount(uint8_t* header) {
         if (!readAllAt(fd, header, dbf::kHeaderSize, 0)) damaged(path, "cabeçalho ilegível");
-        struct stat st;
-        if (::fstat(fd, &st) != 0) systemFailure("Não foi possível ler", path, errno);
+        platform::FileStatus st;
+        if (!platform::fileStatus(fd, st)) systemFailure("Não foi possível ler", path, errno);
         if (get16(header + dbf::kOffsetHeaderLength) != layout.headerLen ||
             get16(header + dbf::kOffsetRecordLength) != layout.recordLen)
             damaged(path, "estrutura alterada por outro programa");
-        return checkedCount(path, get32(header + dbf::kOffsetRecordCount), uint64_t(st.st_size), layout.headerLen,
+        return checkedCount(path, get32(header + dbf::kOffsetRecordCount), st.size, layout.headerLen,
                             layout.recordLen, true);
     }
 
@@ -270,17 +249,16 @@ DbfFile::DbfFile(const std::string& path, Mode mode) : impl_(new Impl) {
     impl_->path = path;
     impl_->mode = mode;
     try {
-        // Non-blocking, so that a FIFO or a device of the table's name is refused below instead of
-        // hanging the open; on a regular file the flag changes nothing.
-        int flags = (mode == Mode::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
-        impl_->fd = ::open(path.c_str(), flags);
+        // A FIFO or a device of the table's name is opened without waiting, and refused below.
+        impl_->fd = platform::openFile(path, mode == Mode::ReadWrite ? platform::OpenMode::ReadWrite
+                                                                     : platform::OpenMode::Read);
         if (impl_->fd < 0) {
             if (errno == ENOENT) throw Error("Arquivo não encontrado: " + path);
             systemFailure("Não foi possível abrir", path, errno);
         }
-        struct stat st;
-        if (::fstat(impl_->fd, &st) != 0) systemFailure("Não foi possível ler", path, errno);
-        if (!S_ISREG(st.st_mode)) throw Error("Não é um arquivo de tabela: " + path);
+        platform::FileStatus st;
+        if (!platform::fileStatus(impl_->fd, st)) systemFailure("Não foi possível ler", path, errno);
+        if (!st.regular) throw Error("Não é um arquivo de tabela: " + path);
         impl_->loadSettled(nullptr);
     } catch (...) {
         delete impl_;
@@ -310,7 +288,7 @@ const uint8_t* DbfFile::browseRecord(uint32_t recno) const {
     if (const uint8_t* copy = d.browsed.find(recno)) return copy;
     uint8_t* copy = d.browsed.make(recno);
     // Cut short under us, the file shows what a vanished page of the mapping shows: zeros.
-    if (!readAllAt(d.fd, copy, records_.length, off_t(d.layout.headerLen) + off_t(recno - 1) * records_.length)) {
+    if (!readAllAt(d.fd, copy, records_.length, uint64_t(d.layout.headerLen) + uint64_t(recno - 1) * records_.length)) {
         std::memset(copy, 0, records_.length);
         d.browsedCutShort = true;
     }
@@ -333,7 +311,7 @@ void DbfFile::streamRecords(uint32_t first, uint32_t last, const RecordBlockVisi
     std::vector<uint8_t> buffer(size_t(std::min(perRead, last - first + 1)) * length);
     for (uint32_t recno = first; recno <= last;) {
         const uint32_t count = std::min(perRead, last - recno + 1);
-        const off_t at = off_t(d.layout.headerLen) + off_t(recno - 1) * length;
+        const uint64_t at = uint64_t(d.layout.headerLen) + uint64_t(recno - 1) * length;
         if (!readAllAt(d.fd, buffer.data(), size_t(count) * length, at))
             damaged(d.path, "registros " + std::to_string(recno) + " a " + std::to_string(recno + count - 1) +
                                 " ilegíveis: " + std::strerror(errno));
@@ -352,7 +330,7 @@ void DbfFile::rewriteRecord(uint32_t recno, const uint8_t* bytes) {
         uint32_t count = d.diskCount(header);
         if (recno == 0 || recno > count)
             throw Error("Registro " + std::to_string(recno) + " fora da tabela " + d.path);
-        off_t at = off_t(d.layout.headerLen) + off_t(recno - 1) * d.layout.recordLen;
+        uint64_t at = uint64_t(d.layout.headerLen) + uint64_t(recno - 1) * d.layout.recordLen;
         if (!writeAllAt(d.fd, bytes, d.layout.recordLen, at)) systemFailure("Não foi possível gravar", d.path, errno);
         d.writeHeader(header, count);
         d.load(&d.layout);
@@ -370,11 +348,11 @@ uint32_t DbfFile::appendRecord(const uint8_t* bytes) {
         uint32_t count = d.diskCount(header);
         if (count == UINT32_MAX) throw Error("Tabela cheia: " + d.path);
         const uint16_t len = d.layout.recordLen;
-        const off_t at = off_t(d.layout.headerLen) + off_t(count) * len;
+        const uint64_t at = uint64_t(d.layout.headerLen) + uint64_t(count) * len;
         std::vector<uint8_t> out(bytes, bytes + len);
         out.push_back(dbf::kFileEnd);
         if (!writeAllAt(d.fd, out.data(), out.size(), at)) systemFailure("Não foi possível gravar", d.path, errno);
-        if (::ftruncate(d.fd, at + off_t(out.size())) != 0) systemFailure("Não foi possível gravar", d.path, errno);
+        if (!platform::resizeFile(d.fd, at + out.size())) systemFailure("Não foi possível gravar", d.path, errno);
         recno = count + 1;
         d.writeHeader(header, recno);
         d.load(&d.layout);
@@ -389,14 +367,14 @@ void DbfFile::writeFirstRecord(const std::function<void(uint8_t*)>& change) {
         WriteLock lock(d.fd, d.path);
         uint8_t header[dbf::kHeaderSize];
         const uint32_t count = d.diskCount(header);
-        const off_t at = off_t(d.layout.headerLen);
+        const uint64_t at = uint64_t(d.layout.headerLen);
         std::vector<uint8_t> rec(d.layout.recordLen, ' ');
         if (count > 0 && !readAllAt(d.fd, rec.data(), rec.size(), at)) damaged(d.path, "registro 1 ilegível");
         change(rec.data());
         if (count == 0) rec.push_back(dbf::kFileEnd);
         if (!writeAllAt(d.fd, rec.data(), rec.size(), at)) systemFailure("Não foi possível gravar", d.path, errno);
         if (count == 0) {
-            if (::ftruncate(d.fd, at + off_t(rec.size())) != 0)
+            if (!platform::resizeFile(d.fd, at + rec.size()))
                 systemFailure("Não foi possível gravar", d.path, errno);
             d.writeHeader(header, 1);
         } else {
@@ -411,10 +389,8 @@ void DbfFile::refresh() { impl_->loadSettled(&impl_->layout); }
 bool DbfFile::changedOnDisk() const {
     const Impl& d = *impl_;
     if (d.mapping.lost() || d.browsedCutShort) return true;
-    struct stat now;
-    if (::stat(d.path.c_str(), &now) != 0) return true;
-    return now.st_dev != d.seen.st_dev || now.st_ino != d.seen.st_ino || now.st_size != d.seen.st_size ||
-           now.st_mtim.tv_sec != d.seen.st_mtim.tv_sec || now.st_mtim.tv_nsec != d.seen.st_mtim.tv_nsec;
+    platform::FileStatus now;
+    return !platform::pathStatus(d.path, now) || !now.sameFileUnchanged(d.seen);
 }
 
 }  // namespace xbase

@@ -11,7 +11,7 @@ namespace xbase {
 
 // A dBase III / Clipper table file (version bytes 0x03 and 0x83).
 // ReadOnly maps the file and never locks, so any number of processes may read it at once.
-// ReadWrite writes under an exclusive fcntl lock on byte 1,000,000,000 (Clipper's header lock),
+// ReadWrite writes under an exclusive lock on byte 1,000,000,000 (Clipper's header lock),
 // so our writers exclude each other and Clipper-style programs appending to the same table.
 // A file whose size disagrees with the record count of its header is refused: a truncated
 // table is damaged, not shorter.

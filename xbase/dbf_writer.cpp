@@ -1,8 +1,5 @@
 #include "xbase/dbf_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -10,6 +7,7 @@
 #include "xbase/dbf_format.h"
 #include "xbase/error.h"
 #include "xbase/file_io.h"
+#include "xbase/platform/files.h"
 
 namespace xbase {
 
@@ -38,7 +36,7 @@ struct DbfWriter::Impl {
 
     // Gives up the file after a failed write: finish() then has nothing left to do.
     [[noreturn]] void fail(int err) {
-        ::close(fd);
+        platform::closeFile(fd);
         fd = -1;
         finished = true;
         systemFailure("Não foi possível gravar", path, err);
@@ -129,7 +127,7 @@ DbfWriter::DbfWriter(const std::string& path, const std::vector<FieldSpec>& decl
         }
         h[headerLen - 2] = dbf::kFieldsEnd;
 
-        d.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        d.fd = platform::openFile(path, platform::OpenMode::CreateOrTruncate);
         if (d.fd < 0) systemFailure("Não foi possível criar", path, errno);
     } catch (...) {
         delete impl_;
@@ -171,7 +169,7 @@ void DbfWriter::finish() {
     d.finished = true;
     int fd = d.fd;
     d.fd = -1;
-    if (::close(fd) != 0) systemFailure("Não foi possível gravar", d.path, errno);
+    if (!platform::closeFile(fd)) systemFailure("Não foi possível gravar", d.path, errno);
 }
 
 }  // namespace xbase

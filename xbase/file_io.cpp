@@ -1,9 +1,9 @@
 #include "xbase/file_io.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
+
+#include "xbase/platform/files.h"
 
 namespace xbase {
 
@@ -14,7 +14,7 @@ template <class Step>
 bool whole(size_t n, Step step) {
     size_t done = 0;
     while (done < n) {
-        const ssize_t moved = step(done);
+        const long long moved = step(done);
         if (moved < 0 && errno == EINTR) continue;
         if (moved == 0) errno = EIO;
         if (moved <= 0) return false;
@@ -25,19 +25,19 @@ bool whole(size_t n, Step step) {
 
 }  // namespace
 
-bool readAllAt(int fd, void* buf, size_t n, off_t at) {
+bool readAllAt(int fd, void* buf, size_t n, uint64_t at) {
     auto* p = static_cast<uint8_t*>(buf);
-    return whole(n, [&](size_t done) { return ::pread(fd, p + done, n - done, at + off_t(done)); });
+    return whole(n, [&](size_t done) { return platform::readAt(fd, p + done, n - done, at + done); });
 }
 
-bool writeAllAt(int fd, const void* buf, size_t n, off_t at) {
+bool writeAllAt(int fd, const void* buf, size_t n, uint64_t at) {
     const auto* p = static_cast<const uint8_t*>(buf);
-    return whole(n, [&](size_t done) { return ::pwrite(fd, p + done, n - done, at + off_t(done)); });
+    return whole(n, [&](size_t done) { return platform::writeAt(fd, p + done, n - done, at + done); });
 }
 
 bool writeAll(int fd, const void* buf, size_t n) {
     const auto* p = static_cast<const uint8_t*>(buf);
-    return whole(n, [&](size_t done) { return ::write(fd, p + done, n - done); });
+    return whole(n, [&](size_t done) { return platform::writeNext(fd, p + done, n - done); });
 }
 
 }  // namespace xbase

@@ -1,10 +1,9 @@
 #include "xbase/file_mapping.h"
 
-#include <sys/mman.h>
-
 #include <cerrno>
-
 #include <utility>
+
+#include "xbase/platform/mapping.h"
 
 namespace xbase {
 
@@ -26,12 +25,12 @@ ReadOnlyMapping& ReadOnlyMapping::operator=(ReadOnlyMapping&& other) noexcept {
 
 bool ReadOnlyMapping::map(int fd, size_t size) {
     release();
-    void* p = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-    if (p == MAP_FAILED) return false;
+    const void* p = platform::mapReadOnly(fd, size);
+    if (p == nullptr) return false;
     // A mapping no guard covers would end the process when the file shrinks under it.
     MappingGuard guard(p, size);
     if (!guard.protects()) {
-        ::munmap(p, size);
+        platform::unmap(p, size);
         errno = EMFILE;
         return false;
     }
@@ -42,13 +41,13 @@ bool ReadOnlyMapping::map(int fd, size_t size) {
 }
 
 void ReadOnlyMapping::prefault() const {
-    if (data_ != nullptr) ::madvise(const_cast<uint8_t*>(data_), size_, MADV_POPULATE_READ);
+    if (data_ != nullptr) platform::prefault(data_, size_);
 }
 
 // The guard goes first: once unmapped, the range may be handed to someone else.
 void ReadOnlyMapping::release() {
     guard_ = MappingGuard();
-    if (data_ != nullptr) ::munmap(const_cast<uint8_t*>(data_), size_);
+    if (data_ != nullptr) platform::unmap(data_, size_);
     data_ = nullptr;
     size_ = 0;
 }

@@ -1,7 +1,9 @@
 #include "xbase/file_path.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
+#include <vector>
+
+#include "xbase/platform/files.h"
+#include "xbase/platform/folders.h"
 
 namespace xbase {
 
@@ -25,18 +27,17 @@ std::string resolvePath(const std::string& folder, const std::string& name) {
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     std::string exact = dir.empty() ? name : (dir == "/" ? "/" + name : dir + "/" + name);
 
-    struct stat st;
-    if (::stat(exact.c_str(), &st) == 0) return exact;
+    platform::FileStatus st;
+    if (platform::pathStatus(exact, st)) return exact;
 
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (d == nullptr) return exact;
+    std::vector<std::string> names;
+    if (!platform::listFolder(dir, names)) return exact;
     // Several spellings of one name can coexist on Linux; the smallest wins so that the choice
     // does not depend on directory order.
     std::string best;
-    while (dirent* e = ::readdir(d)) {
-        if (asciiEqualNoCase(e->d_name, name) && (best.empty() || best > e->d_name)) best = e->d_name;
+    for (const std::string& entry : names) {
+        if (asciiEqualNoCase(entry.c_str(), name) && (best.empty() || best > entry)) best = entry;
     }
-    ::closedir(d);
     if (best.empty()) return exact;
     return dir.empty() ? best : (dir == "/" ? "/" + best : dir + "/" + best);
 }

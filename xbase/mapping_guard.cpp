@@ -1,12 +1,10 @@
 #include "xbase/mapping_guard.h"
 
-#include <signal.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+
+#include "xbase/platform/mapping.h"
 
 namespace xbase {
 
@@ -23,35 +21,19 @@ struct Slot {
 };
 
 Slot slots[kSlots];
-struct sigaction previous;
 std::atomic<bool> handlerInstalled{false};
-uintptr_t pageSize = 4096;  // read before the handler is installed: sysconf is no signal-safe call
 
-// Runs inside the signal handler: only atomics and system calls.
+// Runs inside the fault handler (a signal handler on Linux): only atomics and system calls.
 bool replaceVanishedPages(uintptr_t address) {
     for (Slot& s : slots) {
         const uintptr_t end = s.end.load(std::memory_order_acquire);
         const uintptr_t begin = s.begin.load(std::memory_order_acquire);
         if (end == 0 || address < begin || address >= end) continue;
-        const uintptr_t from = address & ~(pageSize - 1);
-        void* p = ::mmap(reinterpret_cast<void*>(from), end - from, PROT_READ,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
-        if (p == MAP_FAILED) return false;
+        if (!platform::replaceWithZeroPages(begin, end, address)) return false;
         s.lost.store(true, std::memory_order_release);
         return true;
     }
     return false;
-}
-
-void onBusError(int signal, siginfo_t* info, void* context) {
-    if (replaceVanishedPages(reinterpret_cast<uintptr_t>(info->si_addr))) return;
-    if (previous.sa_flags & SA_SIGINFO) {
-        if (previous.sa_sigaction != nullptr) return previous.sa_sigaction(signal, info, context);
-    } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
-        return previous.sa_handler(signal);
-    }
-    // Nothing of ours: the default action on return, when the read faults again.
-    ::signal(SIGBUS, SIG_DFL);
 }
 
 }  // namespace
@@ -59,12 +41,7 @@ void onBusError(int signal, siginfo_t* info, void* context) {
 void installMappingFaultHandler() {
     static std::once_flag once;
     std::call_once(once, [] {
-        pageSize = uintptr_t(::sysconf(_SC_PAGESIZE));
-        struct sigaction action {};
-        action.sa_sigaction = onBusError;
-        action.sa_flags = SA_SIGINFO | SA_NODEFER;
-        sigemptyset(&action.sa_mask);
-        if (::sigaction(SIGBUS, &action, &previous) == 0) handlerInstalled.store(true, std::memory_order_release);
+        if (platform::installFaultHandler(replaceVanishedPages)) handlerInstalled.store(true, std::memory_order_release);
     });
 }
 

@@ -4,12 +4,14 @@
 namespace xbase {
 
 // A file we map can shrink under us: another program copies a new catalogue over it, and a
-// read of a page past the new end raises SIGBUS. While a guard lives, such a fault inside its
-// range puts zero pages in place of the vanished ones and marks the guard lost, and the read
-// goes on; the owner asks lost() and reports the change instead of the process dumping core.
-// Faults elsewhere go to the handler that was installed before ours.
+// read of a page past the new end raises SIGBUS (on Windows, where a mapped file cannot be cut
+// short, a network share that drops raises EXCEPTION_IN_PAGE_ERROR). While a guard lives, such a
+// fault inside its range puts zero pages in place of the vanished ones (on Windows the whole
+// range) and marks the guard lost, and the read goes on; the owner asks lost() and reports the
+// change instead of the process dumping core. Faults elsewhere go to the handler that was
+// installed before ours.
 
-// Installs the process's SIGBUS handler that guards rely on. A process-wide effect: main() calls
+// Installs the process's fault handler that guards rely on. A process-wide effect: main() calls
 // it once, before any file is mapped; later calls do nothing.
 void installMappingFaultHandler();
 

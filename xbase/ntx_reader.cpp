@@ -6,10 +6,7 @@
 #include "xbase/file_mapping.h"
 #include "xbase/ntx_format.h"
 #include "xbase/ntx_walker.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "xbase/platform/files.h"
 
 #include <cerrno>
 #include <cstring>
@@ -64,20 +61,20 @@ struct NtxReader::Impl {
 NtxReader::NtxReader(const std::string& path) : impl_(new Impl) {
     impl_->path = path;
     try {
-        // Non-blocking: a FIFO of the index's name is refused below instead of hanging the open.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        // A FIFO of the index's name is opened without waiting, and refused below.
+        const int fd = platform::openFile(path, platform::OpenMode::Read);
         if (fd < 0) throw Error("Não foi possível abrir o índice " + path + ": " + std::strerror(errno));
-        struct stat st {};
-        if (::fstat(fd, &st) != 0) {
+        platform::FileStatus st;
+        if (!platform::fileStatus(fd, st)) {
             const int err = errno;
-            ::close(fd);
+            platform::closeFile(fd);
             throw Error("Não foi possível abrir o índice " + path + ": " + std::strerror(err));
         }
-        if (!S_ISREG(st.st_mode)) {
-            ::close(fd);
+        if (!st.regular) {
+            platform::closeFile(fd);
             throw Error("Não é um arquivo de índice: " + path);
         }
-        impl_->size = static_cast<size_t>(st.st_size);
+        impl_->size = static_cast<size_t>(st.size);
         // The header is read, not taken from the mapping: a first touch of a mapped file maps a
         // whole piece of its cached pages, and attaching an index should cost neither that fault
         // nor those pages.
@@ -86,12 +83,12 @@ NtxReader::NtxReader(const std::string& path) : impl_(new Impl) {
             const bool read = readAllAt(fd, header, sizeof header, 0);
             const bool mapped = read && impl_->mapping.map(fd, impl_->size);
             const int err = errno;
-            ::close(fd);
+            platform::closeFile(fd);
             if (!read) impl_->damaged("cabeçalho ilegível");
             if (!mapped) throw Error("Não foi possível abrir o índice " + path + ": " + std::strerror(err));
             impl_->data = impl_->mapping.data();
         } else {
-            ::close(fd);
+            platform::closeFile(fd);
         }
         impl_->readHeader(header);
     } catch (...) {

@@ -2,9 +2,10 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <semaphore>
 #include <thread>
 #include <vector>
+
+#include "xbase/platform/semaphore.h"
 
 namespace xbase {
 
@@ -25,8 +26,8 @@ public:
 
 private:
     struct Helper {
-        std::binary_semaphore start{0};
-        std::binary_semaphore done{0};
+        platform::BinarySemaphore start{0};
+        platform::BinarySemaphore done{0};
         std::exception_ptr failure;
         std::thread thread;
     };

@@ -1,15 +1,7 @@
 #include "tests/support/TempDir.h"
 
-#include <cstdlib>
-#include <system_error>
+using xbase::platform::pathFromUtf8;
+using xbase::platform::utf8FromPath;
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ezov-teste-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category(), pattern);
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
+TempDir::TempDir()
+    : folder_(utf8FromPath(std::filesystem::temp_directory_path()), "ezov-teste-"), path_(pathFromUtf8(folder_.path())) {}

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -23,6 +24,8 @@
 #include "xbase/error.h"
 #include "xbase/file_path.h"
 #include "xbase/mapping_guard.h"
+#include "xbase/platform/files.h"
+#include "xbase/platform/folders.h"
 #include "xbase/record_copies.h"
 
 using namespace xbase;
@@ -32,13 +35,14 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// Paths are UTF-8, as the engine takes them.
 Bytes readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(xbase::platform::pathFromUtf8(path), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 void writeFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(xbase::platform::pathFromUtf8(path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
@@ -256,7 +260,7 @@ TEST(DbfWriterFields, InvalidFieldsAreRefusedBeforeTheFileIsCreated) {
 TEST(DbfResolvePath, FindsTheFileWhateverTheCaseOfItsLetters) {
     TempDir dir;
     for (const char* name : {"Labor.DBF", "c.arq", "EXATO.DBF", "ação.dbf"}) writeFile(dir.file(name), {});
-    const std::string d = dir.path().string();
+    const std::string d = xbase::platform::utf8FromPath(dir.path());
     struct Case {
         std::string folder, name, expected;
     };
@@ -273,7 +277,18 @@ TEST(DbfResolvePath, FindsTheFileWhateverTheCaseOfItsLetters) {
         {d, "LABOR.DB", d + "/LABOR.DB"},
         {d + "/nada", "LABOR.DBF", d + "/nada/LABOR.DBF"},
     };
-    for (const Case& c : cases) EXPECT_EQ(resolvePath(c.folder, c.name), c.expected) << c.folder << " | " << c.name;
+    for (const Case& c : cases) {
+        const std::string got = resolvePath(c.folder, c.name);
+#ifdef _WIN32
+        // The file systems ignore case, letters with accents too: the name as asked opens the file.
+        xbase::platform::FileStatus found, expected;
+        if (xbase::platform::pathStatus(c.expected, expected)) {
+            EXPECT_TRUE(xbase::platform::pathStatus(got, found) && found.inode == expected.inode) << got;
+            continue;
+        }
+#endif
+        EXPECT_EQ(got, c.expected) << c.folder << " | " << c.name;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -506,11 +521,17 @@ TEST(DbfDamaged, RecordNumbersOutsideTheTableAreErrorsNamingTheFile) {
 
 TEST(DbfDamaged, OnlyARegularFileOpensAndNothingBlocks) {
     TempDir dir;
+#ifdef _WIN32
+    // No FIFOs; a device's name opens anywhere.
+    const std::vector<std::string> paths = {"NUL"};
+#else
     const std::string fifo = dir.file("FILA.DBF");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string device = dir.file("DISPOSITIVO.DBF");
     fs::create_symlink("/dev/zero", device);
-    for (const std::string& path : {fifo, device}) {
+    const std::vector<std::string> paths = {fifo, device};
+#endif
+    for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         for (DbfFile::Mode mode : {DbfFile::Mode::ReadOnly, DbfFile::Mode::ReadWrite})
             expectError([&] { DbfFile t(path, mode); }, {"Não é um arquivo de tabela", path});
@@ -546,6 +567,10 @@ TEST(DbfReplaced, NoFileIsMappedWithoutAGuard) {
 }
 
 TEST(DbfReplaced, AReplacedTableIsNoticedAndAVanishedPageReadsAsZerosInsteadOfCrashing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows refuses to cut short, rewrite or rename over a mapped file; the replace "
+                    "and the read fault are tested in test_plataforma";
+#endif
     TempDir dir;
     const std::string path = dir.file("TROCADA.DBF");
     std::vector<Row> many;
@@ -705,6 +730,9 @@ TEST(DbfWrites, AppendIsSeenByTheWriterAtOnceAndByReadersAfterRefresh) {
 }
 
 TEST(DbfWrites, RefreshRefusesATableRecreatedWithAnotherLayout) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows refuses to recreate a mapped file in place";
+#endif
     TempDir dir;
     const std::string path = dir.file("T.DBF");
     writeSample(path);
@@ -717,6 +745,9 @@ TEST(DbfWrites, RefreshRefusesATableRecreatedWithAnotherLayout) {
 }
 
 TEST(DbfWrites, ConcurrentAppendsFromManyProcessesLoseNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "fork() is POSIX; test_plataforma locks against another process on Windows";
+#else
     TempDir dir;
     const std::string path = dir.file("CONC.DBF");
     {
@@ -770,6 +801,7 @@ TEST(DbfWrites, ConcurrentAppendsFromManyProcessesLoseNothing) {
     EXPECT_EQ(b.size(), le16(b, 8) + size_t(kChildren * kEach) * reader.recordLength() + 1);
     EXPECT_EQ(b.back(), 0x1A);
     EXPECT_EQ(le32(b, 4), uint32_t(kChildren * kEach));
+#endif
 }
 
 // Another program appending as the format's writers do: the lock byte held, the record written
@@ -782,17 +814,13 @@ TEST(DbfWrites, OpeningForWritingWaitsForAnAppendHalfWritten) {
     const Bytes vazio = readFile(path);
     const uint16_t inicio = le16(vazio, 8), tamanho = le16(vazio, 10);
 
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = xbase::platform::openFile(path, xbase::platform::OpenMode::ReadWrite);
     ASSERT_GE(fd, 0);
-    struct flock trava {};
-    trava.l_type = F_WRLCK;
-    trava.l_whence = SEEK_SET;
-    trava.l_start = 1000000000;  // the byte every writer of a table locks
-    trava.l_len = 1;
-    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &trava), 0);
+    constexpr uint64_t kTrava = 1000000000;  // the byte every writer of a table locks
+    ASSERT_TRUE(xbase::platform::tryLockByte(fd, kTrava));
     Bytes registro(tamanho, ' ');
     registro.push_back(0x1A);
-    ASSERT_EQ(::pwrite(fd, registro.data(), tamanho / 2, inicio), tamanho / 2);
+    ASSERT_EQ(xbase::platform::writeAt(fd, registro.data(), tamanho / 2, inicio), tamanho / 2);
 
     std::string erro;
     uint32_t registros = 0;
@@ -804,14 +832,14 @@ TEST(DbfWrites, OpeningForWritingWaitsForAnAppendHalfWritten) {
         }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_EQ(::pwrite(fd, registro.data() + tamanho / 2, registro.size() - tamanho / 2, inicio + tamanho / 2),
-              ssize_t(registro.size() - tamanho / 2));
+    ASSERT_EQ(xbase::platform::writeAt(fd, registro.data() + tamanho / 2, registro.size() - tamanho / 2,
+                                       inicio + tamanho / 2),
+              (long long)(registro.size() - tamanho / 2));
     const uint8_t um[4] = {1, 0, 0, 0};
-    ASSERT_EQ(::pwrite(fd, um, 4, 4), 4);
-    trava.l_type = F_UNLCK;
-    ::fcntl(fd, F_OFD_SETLK, &trava);
+    ASSERT_EQ(xbase::platform::writeAt(fd, um, 4, 4), 4);
+    xbase::platform::unlockByte(fd, kTrava);
     abertura.join();
-    ::close(fd);
+    xbase::platform::closeFile(fd);
     EXPECT_EQ(erro, "");
     EXPECT_EQ(registros, 1u);
 }
@@ -826,8 +854,12 @@ struct Output {
     std::string text;
 };
 
+// The other readers are Linux programs: on Windows none runs, and their tests skip.
 Output run(const std::string& command) {
     Output out;
+#ifdef _WIN32
+    (void)command;
+#else
     FILE* p = popen(command.c_str(), "r");
     if (p == nullptr) return out;
     char buf[4096];
@@ -835,6 +867,7 @@ Output run(const std::string& command) {
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.text.append(buf, n);
     int st = pclose(p);
     out.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+#endif
     return out;
 }
 
@@ -901,6 +934,13 @@ for my $i (0 .. $t->last_record) {
 
 namespace {
 
+// How much of a process is in memory is read from Linux's /proc; elsewhere it is not checked.
+#ifdef _WIN32
+constexpr bool kResidencyKnown = false;
+#else
+constexpr bool kResidencyKnown = true;
+#endif
+
 // The resident kilobytes of the mapping that holds `address`, as the kernel counts them.
 long residentKbOfMapping(const void* address) {
     std::ifstream smaps("/proc/self/smaps");
@@ -954,8 +994,10 @@ TEST(DbfBrowsing, RecordsShownAreCopiedWithinABudgetAndReadRight) {
             ASSERT_EQ(numberValue(file.browseRecord(scattered(i)), n), scattered(i));
         // Opening the table maps its first pages to read the header; the copies' own bookkeeping
         // (and the address sanitizer's) comes on top of the budget.
-        EXPECT_LE(residentKbOfMapping(file.record(1)), 2 * 1024);
-        EXPECT_LE(residentKbOfProcess() - processBefore, 2 * long(DbfFile::kBrowseBudget / 1024));
+        if (kResidencyKnown) {
+            EXPECT_LE(residentKbOfMapping(file.record(1)), 2 * 1024);
+            EXPECT_LE(residentKbOfProcess() - processBefore, 2 * long(DbfFile::kBrowseBudget / 1024));
+        }
 
         const uint8_t* first = file.browseRecord(1);
         for (uint32_t r = 2; r <= RecordCopies::kMinimumCapacity; ++r) file.browseRecord(r);
@@ -965,5 +1007,7 @@ TEST(DbfBrowsing, RecordsShownAreCopiedWithinABudgetAndReadRight) {
     DbfFile scanned(path);
     const FieldDef& n = scanned.fields()[0];
     for (uint32_t i = 0; i < kRecords; ++i) ASSERT_EQ(numberValue(scanned.record(scattered(i)), n), scattered(i));
-    EXPECT_GE(residentKbOfMapping(scanned.record(1)), 30 * 1024);
+    if (kResidencyKnown) {
+        EXPECT_GE(residentKbOfMapping(scanned.record(1)), 30 * 1024);
+    }
 }

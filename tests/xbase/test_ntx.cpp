@@ -6,8 +6,10 @@
 #include "xbase/ntx_format.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -377,11 +379,13 @@ TEST(NtxBuild, FailureLeavesNoFileBehind) {
         {"key expression too long", dir.file("longa.ntx"), ks.input(std::string(300, 'X'))},
         {"FOR too long", dir.file("longa.ntx"), ks.input("CODIGO", std::string(300, 'X'))},
     };
+#ifndef _WIN32  // a folder's read-only mark does not keep files out of it on Windows
     if (::geteuid() != 0) {  // root writes anywhere
         fs::create_directory(dir.path() / "ro");
         ::chmod((dir.path() / "ro").c_str(), 0555);
         cases.push_back({"read-only folder", dir.file("ro/i.ntx"), ks.input()});
     }
+#endif
     const auto before = folderEntries(dir.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -407,7 +411,14 @@ TEST(NtxBuild, RebuildReplacesFileWithoutDisturbingOpenReader) {
     xbase::buildNtx(path, first.input());
     NtxReader old(path);
     xbase::buildNtx(path, second.input());
-    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"r.ntx"});
+    std::vector<std::string> entries = folderEntries(dir.path());
+#ifdef _WIN32
+    // The old file, mapped by the reader, waits under a temporary name (see platform/files.h).
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].rfind("r.ntx.tmp", 0), 0u) << entries[1];
+    entries.pop_back();
+#endif
+    EXPECT_EQ(entries, std::vector<std::string>{"r.ntx"});
     EXPECT_TRUE(readBack(path) == second.expectedOrder());
     std::vector<uint32_t> recnos;
     std::vector<const char*> keys;
@@ -417,8 +428,12 @@ TEST(NtxBuild, RebuildReplacesFileWithoutDisturbingOpenReader) {
 
 TEST(NtxReader, MissingFileOrFifoNamesItWithoutBlocking) {
     TempDir dir;
+#ifdef _WIN32
+    const std::string fifo = "NUL";  // no FIFOs: a device stands for one
+#else
     const std::string fifo = dir.file("fila.ntx");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+#endif
     for (const std::string& path : {dir.file("nada.ntx"), fifo}) {
         try {
             NtxReader r(path);

@@ -1,0 +1,23 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Folders, with UTF-8 names on both systems (see files.h).
+namespace xbase::platform {
+
+// The names in `folder` ("." when empty), without "." and "..". False when it cannot be listed.
+bool listFolder(const std::string& folder, std::vector<std::string>& names);
+// Creates one folder; false with EEXIST when the name is taken.
+bool makeFolder(const std::string& path);
+
+// std::filesystem reads a narrow string in the system's code page on Windows, not as UTF-8.
+inline std::filesystem::path pathFromUtf8(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+inline std::string utf8FromPath(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+}  // namespace xbase::platform
