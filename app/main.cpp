@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QLocale>
+#include <QSettings>
 
 #include "app/InicioPrograma.h"
 #include "app/PastaCatalogo.h"
+#include "app/PerguntaIdentificacao.h"
 #include "app/Programa.h"
 #include "xbase/huge_pages.h"
 #include "xbase/mapping_guard.h"
@@ -22,6 +24,8 @@ int main(int argc, char* argv[]) {
     if (!opcoes) return 2;
     const QString pasta = catalogoParaAbrir(*opcoes, QCoreApplication::applicationDirPath());
     if (pasta.isEmpty()) return 0;
+    QSettings ajustes(arquivoAjustesComputador(), QSettings::IniFormat);
+    perguntarIdentificacaoFarmacia(pasta, ajustes);
     ambiente.definirPastaCatalogo(pasta);
     Programa programa;
     if (!IniciarPrograma(programa, pasta)) return 0;
