@@ -381,8 +381,9 @@ bool TFormPrincipal::LerEmpresa() {
             } else {
                 textoIdentificacao_.clear();
             }
-            atualizarPainelDrogaria();
         }
+        // Also without a company name: the design caption "RAZAO SOCIAL" is no pharmacy's name.
+        atualizarPainelDrogaria();
         dm->FecharConfiguracao();
     } catch (const std::exception& e) {
         FecharAguarde();
@@ -406,7 +407,7 @@ bool TFormPrincipal::ConfigLeitura() { return PaginaConfiguracaoIcms->ConfigLeit
 void TFormPrincipal::FocarBotaoOkConfiguracao() { PaginaConfiguracaoIcms->FocarBotaoOk(); }
 
 void TFormPrincipal::atualizarPainelDrogaria() {
-    PanelDrogaria->setText(textoNomeFantasia_ + " - " + "CNPJ: " + textoIdentificacao_);
+    PanelDrogaria->setText(juntarComTraco({textoNomeFantasia_, comRotulo("CNPJ: ", textoIdentificacao_)}));
 }
 
 void TFormPrincipal::definirPagina(int indice) {

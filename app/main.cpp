@@ -1,10 +1,12 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLocale>
+#include <QSettings>
 #include <cstdio>
 
 #include "app/InicioPrograma.h"
 #include "app/PastaCatalogo.h"
+#include "app/PerguntaIdentificacao.h"
 #include "app/Programa.h"
 #include "xbase/huge_pages.h"
 #include "xbase/mapping_guard.h"
@@ -44,6 +46,8 @@ int main(int argc, char* argv[]) {
     if (!opcoes) return 2;
     const QString pasta = catalogoParaAbrir(*opcoes, QCoreApplication::applicationDirPath());
     if (pasta.isEmpty()) return 0;
+    QSettings ajustes(arquivoAjustesComputador(), QSettings::IniFormat);
+    perguntarIdentificacaoFarmacia(pasta, ajustes);
     ambiente.definirPastaCatalogo(pasta);
     Programa programa;
     if (!IniciarPrograma(programa, pasta)) return 0;

@@ -1,5 +1,7 @@
 #include "data/IdentificacaoEmpresa.h"
 
+#include <QStringList>
+
 #include "data/Crypt.h"
 #include "data/Texto1252.h"
 
@@ -20,4 +22,15 @@ QString formatarDocumento(const QString& digitos, const QString& mascara) {
             r += m;
     }
     return r;
+}
+
+QString comRotulo(const QString& rotulo, const QString& texto) {
+    return texto.trimmed().isEmpty() ? QString() : rotulo + texto;
+}
+
+QString juntarComTraco(std::initializer_list<QString> partes) {
+    QStringList cheias;
+    for (const QString& parte : partes)
+        if (!parte.trimmed().isEmpty()) cheias << parte;
+    return cheias.join(QStringLiteral(" - "));
 }

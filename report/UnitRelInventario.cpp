@@ -60,18 +60,20 @@ void TFormRelInventario::RelInventarioConfigLeitura() {
         auto campo = [&](const char* nome) { return decifrarConfiguracao(config.valor(0, nome)); };
         const QString cnpj = campo("CN"), cpf = campo("CP");
         const QString razao = campo("R");
-        // Neither document: the company name alone.
+        // Neither document: the company name alone. A field left empty prints nothing.
         QString identificacao = razao;
         if (documentoPresente(cpf))
-            identificacao = razao + " - " + "CPF: " + formatarDocumento(cpf, QStringLiteral("000.000.000-00"));
+            identificacao = juntarComTraco({razao, "CPF: " + formatarDocumento(cpf, QStringLiteral("000.000.000-00"))});
         if (documentoPresente(cnpj))
-            identificacao = razao + " - " + "CNPJ: " + formatarDocumento(cnpj, QStringLiteral("00.000.000/0000-00"));
+            identificacao =
+                juntarComTraco({razao, "CNPJ: " + formatarDocumento(cnpj, QStringLiteral("00.000.000/0000-00"))});
         textos.razaoDocumento = identificacao;
-        textos.fantasiaInscricao = campo("F") + " - " + "Insc.Est.: " + campo("I");
+        textos.fantasiaInscricao = juntarComTraco({campo("F"), comRotulo("Insc.Est.: ", campo("I"))});
         textos.icms = "ICMS-GENÉRICOS: " + codigoIcms(edicao, opcoesDaPassagem_.generico) + "% / " + "ICMS-FARMA: " +
                       codigoIcms(edicao, opcoesDaPassagem_.farma) + "%";
-        textos.endereco = "END.: " + campo("E");
-        textos.cidadeCepFone = "....: " + campo("CI") + " - " + "CEP: " + campo("CE") + " - " + "FONE: " + campo("T");
+        textos.endereco = comRotulo("END.: ", campo("E"));
+        textos.cidadeCepFone = comRotulo(
+            "....: ", juntarComTraco({campo("CI"), comRotulo("CEP: ", campo("CE")), comRotulo("FONE: ", campo("T"))}));
     } catch (const std::exception& e) {
         mensagens().mensagem(QStringLiteral("Erro na leitura da Configuração (RelInventarioConfigLeitura): ") +
                              QString::fromUtf8(e.what()));

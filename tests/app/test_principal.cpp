@@ -182,13 +182,15 @@ TEST_F(ProgramaTeste, TheCompanyPanel) {
         QString painel;  // after start-up
         QString clique;
     } casos[] = {
-        {"sem razão social", "", "FARMA X", "27419036000160", "", "RAZAO SOCIAL", ""},
+        // No company name: the panel is left blank (a field left empty prints nothing).
+        {"sem razão social", "", "FARMA X", "27419036000160", "", "", ""},
         {"só CNPJ", "DROGARIA LTDA", "DROGARIA SÃO JOSÉ", "27419036000160", "",
          "DROGARIA SÃO JOSÉ - CNPJ: 27.419.036/0001-60", "27419036000160"},
         {"o CPF vence", "DROGARIA LTDA", "FARMÁCIA", "27419036000160", "12345678901", "FARMÁCIA - CNPJ: 123.456.789-01",
          "12345678901"},
         {"CPF zero é ausente", "DROGARIA LTDA", "FARMÁCIA", "191", "0", "FARMÁCIA - CNPJ: 00.000.000/0001-91", "191"},
-        {"nenhum documento", "DROGARIA LTDA", "FARMÁCIA", "0", "", "FARMÁCIA - CNPJ: ", ""},
+        {"nenhum documento", "DROGARIA LTDA", "FARMÁCIA", "0", "", "FARMÁCIA", ""},
+        {"sem nome fantasia", "DROGARIA LTDA", "", "27419036000160", "", "CNPJ: 27.419.036/0001-60", "27419036000160"},
         {"CPF curto", "DROGARIA LTDA", "FARMÁCIA", "", "123", "FARMÁCIA - CNPJ: 000.000.001-23", "123"},
     };
     for (const Caso& c : casos) {
@@ -205,7 +207,7 @@ TEST_F(ProgramaTeste, TheCompanyPanel) {
         // Coming back to page 0 writes the panel in every case.
         tecla(Qt::Key_F4);
         tecla(Qt::Key_F2);
-        EXPECT_EQ(principal().PanelDrogaria->text(), c.razao.isEmpty() ? QString(" - CNPJ: ") : c.painel);
+        EXPECT_EQ(principal().PanelDrogaria->text(), c.painel);
         programa = {};
     }
 }
