@@ -246,6 +246,8 @@ void TDataModuleZovBalanco::adotar(Abertura&& a) {
     ApolloTableCPT = std::move(a.cpt);
     ApolloTableZovBal = std::move(a.produtos);
     ordens_ = std::move(a.conjunto.ordens);
+    // A snapshot of another table's list; the next print takes its own.
+    ApolloTableZovBalRelatorio.reset();
     ApolloTableZovBal->setAfterMove([this] { ApolloTableZovBalAfterScroll(); });
     // Whatever showed the table it replaced follows the new one before anything is drawn.
     ApolloTableZovBalAfterScroll();

@@ -446,6 +446,20 @@ TEST_F(ModuloDados, ACatalogueReplacedWhileRunningIsOpenedInPlaceOfTheOld) {
     }
 }
 
+// Another start on this computer deletes the snapshot a print left: the switch it causes lets the
+// snapshot go, so the catalogue reads as unchanged again instead of switching at every key.
+TEST_F(ModuloDados, ASnapshotDeletedUnderTheProgramIsLetGoByTheSwitch) {
+    ASSERT_TRUE(iniciar());
+    const std::string instantaneo = dir.file("MAQPRECOS120000.DBF");
+    dm->ApolloTableZovBal->copyFile(instantaneo);
+    dm->ApolloTableZovBalRelatorio = std::make_unique<xbase::Table>(instantaneo);
+    fs::remove(instantaneo);
+    EXPECT_TRUE(dm->CatalogoAlterado());
+    EXPECT_FALSE(dm->TrocarEdicao());
+    EXPECT_FALSE(dm->ApolloTableZovBalRelatorio);
+    EXPECT_FALSE(dm->CatalogoAlterado());
+}
+
 // The set's record is checked whole: a damaged line, even one that still reads as a number,
 // makes it no record, and the start goes on by reading the table as on a first start.
 TEST_F(ModuloDados, ADamagedIndexSetRecordCountsAsNone) {
