@@ -4,9 +4,9 @@
 namespace xbase {
 
 // An exclusive lock on one byte of a file, for work that must run once at a time over a folder
-// (its file is a lock file, written never). An open-file-description lock where the kernel has
-// them, as the table writers take: two objects of one process exclude each other as two
-// processes do, and the lock goes with the process however it ends.
+// (its file is a lock file, written never), through the platform's byte lock, as the table writers
+// take it: two objects of one process exclude each other as two processes do, and the lock goes
+// with the process however it ends.
 class FileLock {
 public:
     // Opens the file, creating it when missing. Throws Error naming it when it cannot.
@@ -24,7 +24,6 @@ private:
     std::string path_;
     long long byte_;
     int fd_ = -1;
-    int cmd_;
 };
 
 }  // namespace xbase
