@@ -1,23 +1,20 @@
 #include "importacao/IndicesAnteriores.h"
 
-#include <unistd.h>
-
 #include <QString>
 #include <algorithm>
-#include <climits>
 #include <filesystem>
 
 #include "data/ConjuntoIndices.h"
 #include "data/NomeComputador.h"
 #include "data/OrigemIndices.h"
+#include "xbase/platform/processes.h"
 
 namespace {
 
 // The names of the set of one edition on this machine in `pasta`.
 std::vector<std::string> conjunto(const std::string& pasta, int edicao) {
-    char nome[HOST_NAME_MAX + 1] = {};
-    gethostname(nome, sizeof nome - 1);
-    const std::string prefixo = prefixoMaquina(QString::fromLocal8Bit(nome)).toStdString() + std::to_string(edicao);
+    const std::string prefixo =
+        prefixoMaquina(QString::fromLocal8Bit(xbase::platform::machineName())).toStdString() + std::to_string(edicao);
     std::vector<std::string> nomes;
     for (const DefinicaoIndice& d : definicoesIndices(edicao)) nomes.push_back(nomeArquivoIndice(prefixo, d.sufixo));
     nomes.push_back(std::filesystem::path(caminhoOrigemIndices(pasta, prefixo)).filename().string());

@@ -11,6 +11,7 @@
 
 #include "importacao/DiarioTroca.h"
 #include "xbase/file_path.h"
+#include "xbase/platform/processes.h"
 
 namespace fs = std::filesystem;
 
@@ -19,9 +20,7 @@ namespace {
 const std::string kPrefixo = ".importacao-";
 
 std::string nomeMaquina() {
-    char nome[256] = {};
-    gethostname(nome, sizeof nome - 1);
-    std::string s = nome;
+    std::string s = xbase::platform::machineName();
     for (char& c : s)
         if (c == '/' || c == ' ') c = '_';
     return s;

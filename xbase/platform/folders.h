@@ -8,7 +8,8 @@ namespace xbase::platform {
 
 // The names in `folder` ("." when empty), without "." and "..". False when it cannot be listed.
 bool listFolder(const std::string& folder, std::vector<std::string>& names);
-// Creates one folder; false with EEXIST when the name is taken.
+// Creates one folder that only this user may enter, as a scratch folder in a shared temporary
+// folder must be; false with EEXIST when the name is taken.
 bool makeFolder(const std::string& path);
 
 // std::filesystem reads a narrow string in the system's code page on Windows, not as UTF-8.

@@ -18,6 +18,6 @@ bool listFolder(const std::string& folder, std::vector<std::string>& names) {
     return true;
 }
 
-bool makeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
+bool makeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0; }
 
 }  // namespace xbase::platform
