@@ -21,6 +21,20 @@ int linhaDoProduto(const ConjuntoDadosMemoria& lista, double nrProduto) {
     return linha;
 }
 
+// A monitored medicine without a consumer price, or a free one: the attendant types its price.
+bool precoEditavel(double tabela, double precoConsumidor) {
+    return (tabela == 0 && precoConsumidor == 0) || tabela == 1;
+}
+
+// The values of one row of the list, as the row arithmetic takes them.
+ItemReceita itemDaLinha(const ConjuntoDadosMemoria& lista, int linha) {
+    ItemReceita item;
+    const auto destinos = valoresItem(item);
+    for (size_t i = 0; i < destinos.size(); ++i)
+        *destinos[i] = valorDe(lista.valor(linha, QLatin1String(kCamposItem[i])));
+    return item;
+}
+
 }  // namespace
 
 ListaReceita::ListaReceita(const xbase::Table& modeloLista, const xbase::Table& modeloTotais)
@@ -45,17 +59,9 @@ QVariant ListaReceita::valor(const char* campo) const {
 
 double ListaReceita::numero(const char* campo) const { return valor(campo).toDouble(); }
 
-ItemReceita ListaReceita::itemAtual() const {
-    ItemReceita item;
-    const auto destinos = valoresItem(item);
-    for (size_t i = 0; i < destinos.size(); ++i) *destinos[i] = valorDe(valor(kCamposItem[i]));
-    return item;
-}
+ItemReceita ListaReceita::itemAtual() const { return itemDaLinha(ClientDataSetCP, ClientDataSetCP.cursor()); }
 
-bool ListaReceita::precoEditavel() const {
-    const double tabela = numero("TABELA");
-    return (tabela == 0 && numero("PRECOPMC") == 0) || tabela == 1;
-}
+bool ListaReceita::precoEditavel() const { return ::precoEditavel(numero("TABELA"), numero("PRECOPMC")); }
 
 bool ListaReceita::Adicionar(const xbase::Table& produtos, const PrecosEmbalagem& precos) {
     const double nrProduto = produtos.fieldDouble("NR_PRODUTO");
@@ -150,11 +156,9 @@ std::vector<ListaReceita::PrecoMudado> ListaReceita::AtualizarPrecos(const Preco
         if (depois->fabricante == antes.fabricante && depois->consumidor == antes.consumidor) continue;
         mudados.push_back({medicamento, antes, depois});
 
-        ItemReceita item;
+        ItemReceita item = itemDaLinha(ClientDataSetCP, linha);
         const auto valores = valoresItem(item);
-        for (size_t i = 0; i < valores.size(); ++i) *valores[i] = valorDe(valorLinha(kCamposItem[i]));
-        const double tabela = valorLinha("TABELA").toDouble();
-        const bool editavel = (tabela == 0 && depois->consumidor == 0) || tabela == 1;
+        const bool editavel = ::precoEditavel(valorLinha("TABELA").toDouble(), depois->consumidor);
         const bool digitado = item.PRECOUNIT && *item.PRECOUNIT != antes.consumidor;
         if (!(editavel && digitado)) item.PRECOUNIT = depois->consumidor;
         ::CalcularItem(item);
