@@ -1,6 +1,5 @@
 #include "app/PastaCatalogo.h"
 
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +11,7 @@
 #include "data/ServicoMensagens.h"
 #include "data/TabelasCatalogo.h"
 #include "xbase/file_path.h"
+#include "xbase/platform/folders.h"
 
 void definirNomesAplicacao() {
     // No organization: the data folder is then the application's name alone.
@@ -58,9 +58,7 @@ bool pastaCatalogoGravavel(const QString& pasta) {
                 .arg(QDir::toNativeSeparators(pasta), QFile::decodeName(QByteArray::fromStdString(*destino))));
         return false;
     }
-    // access() also refuses a read-only mount and an immutable folder, to root as well.
-    if (QDir().mkpath(pasta) && QFileInfo(pasta).isDir() &&
-        ::access(QFile::encodeName(pasta).constData(), W_OK | X_OK) == 0)
+    if (QDir().mkpath(pasta) && QFileInfo(pasta).isDir() && xbase::platform::canWriteIn(pasta.toStdString()))
         return true;
     mensagens().mensagem(
         QStringLiteral("Não é possível gravar na pasta do catálogo de preços:\n%1\n\n"

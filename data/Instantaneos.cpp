@@ -1,26 +1,24 @@
 #include "data/Instantaneos.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QTime>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <utility>
+
+#include "xbase/platform/files.h"
+#include "xbase/platform/folders.h"
+#include "xbase/platform/processes.h"
+
+namespace plataforma = xbase::platform;
 
 namespace {
 
-// A whole-file write lock held by the open file description, so that it conflicts with any lock
-// another descriptor takes, in this process or another, and survives the closing of other ones.
-bool travar(int fd) {
-    struct flock trava {};
-    trava.l_type = F_WRLCK;
-    trava.l_whence = SEEK_SET;
-    return fcntl(fd, F_OFD_SETLK, &trava) == 0;
-}
+// The byte our programs lock while they use a snapshot. Earlier builds locked the whole file,
+// which conflicts with a lock on any byte, so both kinds keep out of each other's way.
+constexpr uint64_t kByteEmUso = 0;
 
 enum class Exclusao { Excluido, EmUso, Falhou, Inalcancavel };
 
@@ -28,22 +26,23 @@ enum class Exclusao { Excluido, EmUso, Falhou, Inalcancavel };
 // our own programs hold on a snapshot they use. The lock is kept while the name is removed, and
 // the name must still be the file locked, so that a snapshot created meanwhile is never deleted.
 Exclusao excluirSeLivre(const QString& caminho) {
-    const QByteArray nome = QFile::encodeName(caminho);
-    const int fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
+    const std::string nome = caminho.toStdString();
+    const int fd = plataforma::openFile(nome, plataforma::OpenMode::ReadWrite);
     if (fd < 0 && errno == ENOENT) {
         // Gone meanwhile, or a link to nowhere: nothing to delete, and nothing can be made there.
-        struct stat st {};
-        return ::lstat(nome.constData(), &st) == 0 ? Exclusao::Inalcancavel : Exclusao::Excluido;
+        std::error_code erro;
+        const bool link = std::filesystem::is_symlink(plataforma::pathFromUtf8(nome), erro);
+        return link ? Exclusao::Inalcancavel : Exclusao::Excluido;
     }
     if (fd < 0) return QFile::remove(caminho) ? Exclusao::Excluido : Exclusao::Falhou;
     Exclusao resultado = Exclusao::EmUso;
-    struct stat travado {}, atual {};
-    if (travar(fd)) {
-        const bool mesmo = fstat(fd, &travado) == 0 && ::stat(nome.constData(), &atual) == 0 &&
-                           travado.st_dev == atual.st_dev && travado.st_ino == atual.st_ino;
-        resultado = mesmo && ::unlink(nome.constData()) == 0 ? Exclusao::Excluido : Exclusao::Falhou;
+    plataforma::FileStatus travado, atual;
+    if (plataforma::tryLockByte(fd, kByteEmUso)) {
+        const bool mesmo = plataforma::fileStatus(fd, travado) && plataforma::pathStatus(nome, atual) &&
+                           travado.device == atual.device && travado.inode == atual.inode;
+        resultado = mesmo && plataforma::removeFile(nome) ? Exclusao::Excluido : Exclusao::Falhou;
     }
-    ::close(fd);
+    plataforma::closeFile(fd);
     return resultado;
 }
 
@@ -51,33 +50,33 @@ Exclusao excluirSeLivre(const QString& caminho) {
 // alone, then linked to its own name, which fails when that name exists. No other process ever
 // sees the file unlocked. Returns the descriptor, or -1 with errno set.
 int criarTravado(const QString& caminho) {
-    const QByteArray nome = QFile::encodeName(caminho);
-    const QByteArray provisorio = nome + ".tmp" + QByteArray::number(::getpid());
-    const int fd = ::open(provisorio.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const std::string nome = caminho.toStdString();
+    const std::string provisorio = nome + ".tmp" + std::to_string(plataforma::currentProcessId());
+    const int fd = plataforma::openFile(provisorio, plataforma::OpenMode::CreateNew);
     if (fd < 0) return -1;
     int erro = 0;
-    if (!travar(fd)) {
+    if (!plataforma::tryLockByte(fd, kByteEmUso)) {
         erro = errno;
-    } else if (::link(provisorio.constData(), nome.constData()) != 0) {
+    } else if (!plataforma::linkFile(provisorio, nome)) {
         erro = errno;
         // A folder without hard links (some network shares): created by name, locked at once.
-        if (erro == EPERM || erro == EOPNOTSUPP || erro == ENOSYS) {
-            ::unlink(provisorio.constData());
-            ::close(fd);
-            const int direto = ::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (direto >= 0 && !travar(direto)) {
+        if (erro == EPERM) {
+            plataforma::removeFile(provisorio);
+            plataforma::closeFile(fd);
+            const int direto = plataforma::openFile(nome, plataforma::OpenMode::CreateNew);
+            if (direto >= 0 && !plataforma::tryLockByte(direto, kByteEmUso)) {
                 erro = errno;
-                ::close(direto);
-                ::unlink(nome.constData());
+                plataforma::closeFile(direto);
+                plataforma::removeFile(nome);
                 errno = erro;
                 return -1;
             }
             return direto;
         }
     }
-    ::unlink(provisorio.constData());
+    plataforma::removeFile(provisorio);
     if (erro == 0) return fd;
-    ::close(fd);
+    plataforma::closeFile(fd);
     errno = erro;
     return -1;
 }
@@ -120,7 +119,7 @@ ReservaInstantaneo& ReservaInstantaneo::operator=(ReservaInstantaneo&& outra) no
 ReservaInstantaneo::~ReservaInstantaneo() { liberar(); }
 
 void ReservaInstantaneo::liberar() {
-    if (descritor_ >= 0) ::close(std::exchange(descritor_, -1));
+    if (descritor_ >= 0) plataforma::closeFile(std::exchange(descritor_, -1));
 }
 
 ReservaInstantaneo reservarInstantaneo(const QString& pastaDados, const QString& prefixoMaquina, const QTime& instante) {

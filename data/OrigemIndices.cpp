@@ -1,7 +1,5 @@
 #include "data/OrigemIndices.h"
 
-#include <sys/stat.h>
-
 #include <charconv>
 #include <cstdio>
 #include <iterator>
@@ -11,6 +9,8 @@
 
 #include "xbase/atomic_file.h"
 #include "xbase/file_path.h"
+#include "xbase/platform/files.h"
+#include "xbase/platform/folders.h"
 
 namespace {
 
@@ -71,21 +71,20 @@ std::string caminhoOrigemIndices(const std::string& pastaDados, const std::strin
 }
 
 std::string identidadeArquivo(const std::string& caminho) {
-    struct stat st {};
-    if (::stat(caminho.c_str(), &st) != 0) throw std::runtime_error("Arquivo não encontrado: " + caminho);
-    auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    xbase::platform::FileStatus st;
+    if (!xbase::platform::pathStatus(caminho, st)) throw std::runtime_error("Arquivo não encontrado: " + caminho);
     std::ostringstream s;
-    s << st.st_size << ' ' << ns(st.st_mtim) << ' ' << ns(st.st_ctim) << ' ' << st.st_dev << ' ' << st.st_ino;
+    s << st.size << ' ' << st.modifiedNs << ' ' << st.changedNs << ' ' << st.device << ' ' << st.inode;
     return s.str();
 }
 
 OrigemIndices lerOrigemIndices(const std::string& caminhoOrigem) {
     // Anything but a regular file (a FIFO would block the read) is no record.
-    struct stat st {};
+    xbase::platform::FileStatus st;
     // A few kilobytes when sound; anything far larger is not one.
-    constexpr off_t kMaiorRegistro = 1 << 20;
-    if (::stat(caminhoOrigem.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaiorRegistro) return {};
-    std::ifstream entrada(caminhoOrigem, std::ios::binary);
+    constexpr uint64_t kMaiorRegistro = 1 << 20;
+    if (!xbase::platform::pathStatus(caminhoOrigem, st) || !st.regular || st.size > kMaiorRegistro) return {};
+    std::ifstream entrada(xbase::platform::pathFromUtf8(caminhoOrigem), std::ios::binary);
     const std::string texto{std::istreambuf_iterator<char>(entrada), {}};
     const std::optional<std::string> conteudo = conteudoConferido(texto);
     if (!conteudo) return {};

@@ -1,6 +1,5 @@
 #include "data/UnitDMZovBalanco.h"
 
-#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +18,7 @@
 #include "data/Texto1252.h"
 #include "xbase/file_path.h"
 #include "xbase/huge_pages.h"
+#include "xbase/platform/processes.h"
 
 
 namespace {
@@ -129,16 +129,14 @@ bool TDataModuleZovBalanco::DataModuleCreate() {
 
 QString TDataModuleZovBalanco::RetornaNomeComputador() {
     try {
-        // Linux names may be longer than the 20 characters a Windows name buffer holds; only
-        // the first 10 are used anyway.
-        char nome[HOST_NAME_MAX + 1] = {};
-        if (gethostname(nome, sizeof nome - 1) != 0) {
+        const std::string nome = xbase::platform::machineName();
+        if (nome.empty()) {
             int codigo = errno;
             mensagens().beep();
             mensagens().erro("Ocorreu o erro " + QString::number(codigo) + " ao procurar o nome do computador.");
             return {};
         }
-        return QString::fromLocal8Bit(nome);
+        return QString::fromStdString(nome);
     } catch (const std::exception& e) {
         finalizarComErro("Erro ao buscar nome do computador (RetornaNomeComputador): " + textoDoErro(e));
         return {};

@@ -1,8 +1,5 @@
 #include "importacao/DiarioTroca.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,8 +8,11 @@
 #include <stdexcept>
 
 #include "xbase/file_path.h"
+#include "xbase/platform/files.h"
+#include "xbase/platform/folders.h"
 
 namespace fs = std::filesystem;
+using xbase::platform::utf8FromPath;
 
 namespace {
 
@@ -38,8 +38,8 @@ bool existe(const fs::path& p) {
 }
 
 void renomear(const fs::path& de, const fs::path& para) {
-    if (std::rename(de.c_str(), para.c_str()) != 0)
-        throw std::runtime_error("não foi possível substituir " + para.string() + ": " + std::strerror(errno));
+    if (!xbase::platform::replaceFile(utf8FromPath(de), utf8FromPath(para)))
+        throw std::runtime_error("não foi possível substituir " + utf8FromPath(para) + ": " + std::strerror(errno));
 }
 
 void avancar(const fs::path& pasta, const fs::path& provisoria, const DiarioTroca& d) {
@@ -58,7 +58,7 @@ void desfazer(const fs::path& pasta, const fs::path& provisoria, const DiarioTro
             std::error_code erro;
             fs::remove(pasta / t->destino, erro);
             if (erro)
-                throw std::runtime_error("não foi possível remover " + (pasta / t->destino).string() + ": " +
+                throw std::runtime_error("não foi possível remover " + utf8FromPath(pasta / t->destino) + ": " +
                                          erro.message());
         }
     }
@@ -87,7 +87,7 @@ std::string concluir(const fs::path& pasta, const fs::path& provisoria, const Di
         renomear(substituidasDaTroca(provisoria), pasta / guardadas);
     }
     // Only files of the names given, and never one the new edition uses.
-    for (const std::string& nome : d.remover) std::remove(xbase::resolvePath(pasta.string(), nome).c_str());
+    for (const std::string& nome : d.remover) xbase::platform::removeFile(xbase::resolvePath(utf8FromPath(pasta), nome));
     removerProvisoria(provisoria);
     return guardadas;
 }
@@ -97,11 +97,8 @@ std::string concluir(const fs::path& pasta, const fs::path& provisoria, const Di
 fs::path substituidasDaTroca(const fs::path& provisoria) { return provisoria / "anteriores"; }
 
 void descarregarNoDisco(const fs::path& caminho) {
-    const int fd = open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool ok = fd >= 0 && fsync(fd) == 0;
-    const int erro = errno;
-    if (fd >= 0) close(fd);
-    if (!ok) throw std::runtime_error("não foi possível gravar no disco " + caminho.string() + ": " + std::strerror(erro));
+    if (!xbase::platform::syncToDisk(utf8FromPath(caminho)))
+        throw std::runtime_error("não foi possível gravar no disco " + utf8FromPath(caminho) + ": " + std::strerror(errno));
 }
 
 std::optional<DiarioTroca> lerDiarioTroca(const fs::path& provisoria) {
@@ -109,7 +106,7 @@ std::optional<DiarioTroca> lerDiarioTroca(const fs::path& provisoria) {
     if (!existe(arquivo)) return std::nullopt;
     std::ifstream entrada(arquivo, std::ios::binary);
     auto ilegivel = [&] {
-        return std::runtime_error("o registro da troca de edição " + arquivo.string() + " está ilegível");
+        return std::runtime_error("o registro da troca de edição " + utf8FromPath(arquivo) + " está ilegível");
     };
     DiarioTroca d;
     std::string linha, sentido;
@@ -142,11 +139,11 @@ void gravarDiarioTroca(const fs::path& provisoria, const DiarioTroca& diario) {
         std::ofstream saida(novo, std::ios::binary | std::ios::trunc);
         saida << textoDiario(diario);
         saida.close();
-        if (!saida) throw std::runtime_error("não foi possível gravar " + novo.string());
+        if (!saida) throw std::runtime_error("não foi possível gravar " + utf8FromPath(novo));
     }
     descarregarNoDisco(novo);
-    if (std::rename(novo.c_str(), arquivo.c_str()) != 0)
-        throw std::runtime_error("não foi possível gravar " + arquivo.string() + ": " + std::strerror(errno));
+    if (!xbase::platform::replaceFile(utf8FromPath(novo), utf8FromPath(arquivo)))
+        throw std::runtime_error("não foi possível gravar " + utf8FromPath(arquivo) + ": " + std::strerror(errno));
     descarregarNoDisco(provisoria);
 }
 

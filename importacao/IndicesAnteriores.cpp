@@ -14,7 +14,7 @@ namespace {
 // The names of the set of one edition on this machine in `pasta`.
 std::vector<std::string> conjunto(const std::string& pasta, int edicao) {
     const std::string prefixo =
-        prefixoMaquina(QString::fromLocal8Bit(xbase::platform::machineName())).toStdString() + std::to_string(edicao);
+        prefixoMaquina(QString::fromStdString(xbase::platform::machineName())).toStdString() + std::to_string(edicao);
     std::vector<std::string> nomes;
     for (const DefinicaoIndice& d : definicoesIndices(edicao)) nomes.push_back(nomeArquivoIndice(prefixo, d.sufixo));
     nomes.push_back(std::filesystem::path(caminhoOrigemIndices(pasta, prefixo)).filename().string());

@@ -1,19 +1,20 @@
 #include "importacao/PastaProvisoria.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
 #include "importacao/DiarioTroca.h"
 #include "xbase/file_path.h"
+#include "xbase/platform/files.h"
+#include "xbase/platform/folders.h"
 #include "xbase/platform/processes.h"
 
 namespace fs = std::filesystem;
+using xbase::platform::utf8FromPath;
 
 namespace {
 
@@ -38,14 +39,27 @@ bool pastaProvisoriaAbandonada(const std::string& nome) {
     const size_t traco = resto.find('-');
     if (traco == 0 || traco == std::string::npos || resto.find_first_not_of("0123456789") != traco) return false;
     const long pid = std::strtol(resto.c_str(), nullptr, 10);
-    return pid > 0 && kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+    return pid > 0 && xbase::platform::processIsGone(int(pid));
 }
 
 PastaProvisoria::PastaProvisoria(const fs::path& pasta) : pasta_(pasta) {
-    std::string modelo = (pasta / (kPrefixo + nomeMaquina() + "-" + std::to_string(getpid()) + "-XXXXXX")).string();
-    if (mkdtemp(modelo.data()) == nullptr)
-        throw std::runtime_error("não foi possível gravar na pasta " + pasta.string() + ": " + std::strerror(errno));
-    provisoria_ = modelo;
+    const std::string inicio = utf8FromPath(pasta / kPrefixo) + nomeMaquina() + "-" +
+                               std::to_string(xbase::platform::currentProcessId()) + "-";
+    // A name of its own: six random characters, drawn again while the name is taken.
+    static const char kLetras[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device fonte;
+    std::uniform_int_distribution<size_t> sorteio(0, sizeof kLetras - 2);
+    for (int tentativa = 0;; ++tentativa) {
+        std::string nome = inicio;
+        for (int i = 0; i < 6; ++i) nome += kLetras[sorteio(fonte)];
+        if (xbase::platform::makeFolder(nome)) {
+            provisoria_ = xbase::platform::pathFromUtf8(nome);
+            return;
+        }
+        if (errno != EEXIST || tentativa == 100)
+            throw std::runtime_error("não foi possível gravar na pasta " + utf8FromPath(pasta) + ": " +
+                                     std::strerror(errno));
+    }
 }
 
 PastaProvisoria::~PastaProvisoria() {
@@ -66,17 +80,18 @@ std::string PastaProvisoria::confirmar(int edicao, const std::vector<std::string
     fs::create_directory(substituidas);
     for (const std::string& nome : nomes) {
         descarregarNoDisco(arquivo(nome));
-        const fs::path destino = xbase::resolvePath(pasta_.string(), nome);
-        TabelaTroca t{nome, destino.filename().string(), fs::exists(destino)};
+        const fs::path destino = xbase::platform::pathFromUtf8(xbase::resolvePath(utf8FromPath(pasta_), nome));
+        TabelaTroca t{nome, utf8FromPath(destino.filename()), fs::exists(destino)};
         if (t.substitui) {
             // A hard link keeps the old table in place until the move; a folder without them (a
             // network share) gets a copy.
             std::error_code erro;
-            if (link(destino.c_str(), (substituidas / nome).c_str()) != 0) {
+            if (!xbase::platform::linkFile(utf8FromPath(destino), utf8FromPath(substituidas / nome))) {
                 fs::copy_file(destino, substituidas / nome, erro);
                 if (!erro) descarregarNoDisco(substituidas / nome);
             }
-            if (erro) throw std::runtime_error("não foi possível substituir " + destino.string() + ": " + erro.message());
+            if (erro)
+                throw std::runtime_error("não foi possível substituir " + utf8FromPath(destino) + ": " + erro.message());
         }
         diario.tabelas.push_back(std::move(t));
     }

@@ -2,9 +2,12 @@
 
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "xbase/huge_pages.h"
 #include "xbase/mapping_guard.h"
+#include "xbase/platform/processes.h"
 
 const char* const kUsoFerramenta =
     "uso: ezovcatalogo COMANDO ...\n"
@@ -22,7 +25,11 @@ int principalFerramenta(int argc, char** argv, int (*executar)(int, char**)) {
     xbase::useHugePageHeap();  // builds, imports and printed lists take tens of megabytes
     xbase::installMappingFaultHandler();
     try {
-        return executar(argc, argv);
+        std::vector<std::string> argumentos = xbase::platform::commandLineArguments(argc, argv);
+        std::vector<char*> ponteiros;
+        for (std::string& a : argumentos) ponteiros.push_back(a.data());
+        ponteiros.push_back(nullptr);
+        return executar(int(argumentos.size()), ponteiros.data());
     } catch (const std::exception& e) {
         std::cerr << "ezovcatalogo: " << e.what() << "\n";
         return 2;

@@ -1,8 +1,4 @@
 // ezovcatalogo: the publisher's and support's command line for catalogue folders.
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
@@ -12,18 +8,18 @@
 #include "tools/ComandosCatalogo.h"
 #include "tools/ComandosTabela.h"
 #include "tools/Ferramenta.h"
+#include "xbase/platform/folders.h"
+#include "xbase/platform/processes.h"
 
 namespace {
 
-// Replaces this process with the heavier part of the tool, found beside this executable, given
-// the same arguments. Returns only by throwing, naming the file that could not be run.
-[[noreturn]] void passarAoDesenho(char** argv) {
-    std::error_code erro;
-    const std::filesystem::path proprio = std::filesystem::read_symlink("/proc/self/exe", erro);
-    const std::string desenho = (proprio.parent_path() / "ezovcatalogo-desenho").string();
-    if (!erro) ::execv(desenho.c_str(), argv);
-    throw std::runtime_error("não foi possível executar " + desenho + ": " +
-                             (erro ? erro.message() : std::string(std::strerror(errno))));
+// Hands the command over to the heavier part of the tool, found beside this executable, given the
+// same arguments. Returns only by throwing, naming the file that could not be run.
+[[noreturn]] void passarAoDesenho(int argc, char** argv) {
+    namespace plataforma = xbase::platform;
+    const std::filesystem::path proprio = plataforma::pathFromUtf8(plataforma::executablePath());
+    const std::filesystem::path desenho = proprio.parent_path() / ("ezovcatalogo-desenho" + proprio.extension().string());
+    plataforma::runInstead(plataforma::utf8FromPath(desenho), std::vector<std::string>(argv, argv + argc));
 }
 
 int executar(int argc, char** argv) {
@@ -38,7 +34,7 @@ int executar(int argc, char** argv) {
     if (comando == "preparar") return comandoPreparar(Argumentos(argc, argv, 2, {"pasta"}, {}), std::cout);
     if (comando == "gerar" || comando == "imprimir" || comando == "importar") {
         std::cout.flush();
-        passarAoDesenho(argv);
+        passarAoDesenho(argc, argv);
     }
     return usoFerramenta(comando);
 }

@@ -94,7 +94,7 @@ TEST(Ezovcatalogo, ACopyWithoutItsDrawingHalfSaysWhichFileIsMissing) {
     std::filesystem::permissions(copia, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
     Execucao r = executarComo(dir, copia, "gerar --pasta " + q(dir.file("cat")));
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.erros, "ezovcatalogo: não foi possível executar " + dir.file("ezovcatalogo-desenho") +
+    EXPECT_EQ(r.erros, "ezovcatalogo: Não foi possível executar " + dir.file("ezovcatalogo-desenho") +
                            ": No such file or directory\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("cat")));
     EXPECT_EQ(executarComo(dir, copia, "verificar --pasta " + q(dir.file("cat"))).status, 1);  // the rest runs

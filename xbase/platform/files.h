@@ -28,6 +28,8 @@ struct FileStatus {
     uint64_t device = 0;
     uint64_t inode = 0;
     int64_t modifiedNs = 0;
+    // When the file's data or its attributes last changed (a rename or a new link included).
+    int64_t changedNs = 0;
 
     bool sameFileUnchanged(const FileStatus& other) const {
         return device == other.device && inode == other.inode && size == other.size &&
@@ -60,5 +62,11 @@ void unlockByte(int fd, uint64_t offset);
 // reader opening `to` finds nothing, and then opens the new file.
 bool replaceFile(const std::string& from, const std::string& to);
 bool removeFile(const std::string& path);
+// A second name for an existing file, in one step: false with EEXIST when `newName` is taken, and
+// with EPERM where the file system has no hard links (some network shares).
+bool linkFile(const std::string& existing, const std::string& newName);
+// Waits until what was written to the file (or, on Linux, the names in the folder) is on the disk.
+// Windows keeps a folder's names in its journal and has no such call for folders: done at once.
+bool syncToDisk(const std::string& path);
 
 }  // namespace xbase::platform

@@ -11,6 +11,10 @@ bool listFolder(const std::string& folder, std::vector<std::string>& names);
 // Creates one folder that only this user may enter, as a scratch folder in a shared temporary
 // folder must be; false with EEXIST when the name is taken.
 bool makeFolder(const std::string& path);
+// Whether this user may create files in `folder`. Linux: its permissions, a read-only mount and
+// an immutable folder included; Windows, where rights are lists kept by the file system: by
+// creating a file there and deleting it.
+bool canWriteIn(const std::string& folder);
 
 // std::filesystem reads a narrow string in the system's code page on Windows, not as UTF-8.
 inline std::filesystem::path pathFromUtf8(const std::string& utf8) {

@@ -13,8 +13,18 @@ bool processIsGone(int id);
 std::string machineName();
 // The running program's own file.
 std::string executablePath();
+// The program's arguments in UTF-8: main()'s on Linux; on Windows, where main() gets them in the
+// system's code page, read again from the wide command line.
+std::vector<std::string> commandLineArguments(int argc, char** argv);
 
-// A program started with `arguments` (without its own name), running beside this process.
+// Runs `program` with `arguments` (the first being the name it is given) in this process's place:
+// Linux replaces the process; Windows, which cannot, runs it as a child that shares this
+// process's console and standard handles, and exits with its status. Returns only by throwing
+// Error, naming the program, when it cannot be run.
+[[noreturn]] void runInstead(const std::string& program, const std::vector<std::string>& arguments);
+
+// A program started with `arguments` (without its own name), running beside this process, on
+// this process's standard input, output and error.
 class ChildProcess {
 public:
     // Throws Error naming the program when it cannot be started.

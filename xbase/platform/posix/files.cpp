@@ -19,6 +19,7 @@ FileStatus statusOf(const struct stat& st) {
     s.device = uint64_t(st.st_dev);
     s.inode = uint64_t(st.st_ino);
     s.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.changedNs = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return s;
 }
 
@@ -85,5 +86,21 @@ void unlockByte(int fd, uint64_t offset) { setLock(fd, offset, F_UNLCK); }
 bool replaceFile(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 
 bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool linkFile(const std::string& existing, const std::string& newName) {
+    if (::link(existing.c_str(), newName.c_str()) == 0) return true;
+    if (errno == EOPNOTSUPP || errno == ENOSYS) errno = EPERM;
+    return false;
+}
+
+bool syncToDisk(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
+}
 
 }  // namespace xbase::platform

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -19,5 +20,7 @@ bool listFolder(const std::string& folder, std::vector<std::string>& names) {
 }
 
 bool makeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0; }
+
+bool canWriteIn(const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
 
 }  // namespace xbase::platform

@@ -42,6 +42,9 @@ bool statusOf(HANDLE h, FileStatus& status) {
     status.inode = uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
     const uint64_t ticks = uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32 | info.ftLastWriteTime.dwLowDateTime;
     status.modifiedNs = int64_t(ticks) * 100;
+    FILE_BASIC_INFO basic;
+    if (GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic))
+        status.changedNs = basic.ChangeTime.QuadPart * 100;
     return true;
 }
 
@@ -162,6 +165,26 @@ bool replaceFile(const std::string& from, const std::string& to) {
 bool removeFile(const std::string& path) {
     if (DeleteFileW(wide(path).c_str())) return true;
     return failed(GetLastError());
+}
+
+bool linkFile(const std::string& existing, const std::string& newName) {
+    if (CreateHardLinkW(wide(newName).c_str(), wide(existing).c_str(), nullptr)) return true;
+    const DWORD err = GetLastError();
+    failed(err);
+    if (err == ERROR_INVALID_FUNCTION || err == ERROR_NOT_SUPPORTED || err == ERROR_NOT_SAME_DEVICE) errno = EPERM;
+    return false;
+}
+
+bool syncToDisk(const std::string& path) {
+    const std::wstring name = wide(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return failed(GetLastError());
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return true;
+    HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return failed(GetLastError());
+    const bool synced = FlushFileBuffers(h) || failed(GetLastError());
+    CloseHandle(h);
+    return synced;
 }
 
 }  // namespace xbase::platform

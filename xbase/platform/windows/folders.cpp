@@ -24,4 +24,11 @@ bool makeFolder(const std::string& path) {
     return win32::failed(GetLastError());
 }
 
+bool canWriteIn(const std::string& folder) {
+    wchar_t name[MAX_PATH];
+    if (GetTempFileNameW(win32::wide(folder).c_str(), L"ezv", 0, name) == 0) return win32::failed(GetLastError());
+    DeleteFileW(name);
+    return true;
+}
+
 }  // namespace xbase::platform

@@ -1,7 +1,11 @@
 #include "xbase/platform/processes.h"
 
+#include <cstdlib>
+
 #include "xbase/error.h"
 #include "xbase/platform/windows/win32.h"
+
+#include <shellapi.h>  // after windows.h, which win32.h brings
 
 namespace xbase::platform {
 
@@ -23,6 +27,11 @@ void appendQuoted(std::wstring& line, const std::wstring& argument) {
     }
     line.append(2 * backslashes, L'\\');
     line += L'"';
+}
+
+HANDLE inheritable(HANDLE h) {
+    if (h != nullptr && h != INVALID_HANDLE_VALUE) SetHandleInformation(h, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    return h;
 }
 
 }  // namespace
@@ -54,6 +63,26 @@ std::string executablePath() {
     }
 }
 
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+    int count = 0;
+    wchar_t** wideArguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wideArguments == nullptr) return {argv, argv + argc};
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i) arguments.push_back(win32::utf8(wideArguments[i]));
+    LocalFree(wideArguments);
+    return arguments;
+}
+
+void runInstead(const std::string& program, const std::vector<std::string>& arguments) {
+    int status = 0;
+    {
+        ChildProcess child(program, std::vector<std::string>(arguments.begin() + (arguments.empty() ? 0 : 1),
+                                                             arguments.end()));
+        status = child.wait();
+    }
+    std::exit(status);
+}
+
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments) {
     const std::wstring file = win32::wide(program);
     std::wstring line;
@@ -62,10 +91,15 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         line += L' ';
         appendQuoted(line, win32::wide(a));
     }
+    // Standard handles a child inherits only when asked to, unlike descriptors 0 to 2 on Linux.
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inheritable(GetStdHandle(STD_INPUT_HANDLE));
+    startup.hStdOutput = inheritable(GetStdHandle(STD_OUTPUT_HANDLE));
+    startup.hStdError = inheritable(GetStdHandle(STD_ERROR_HANDLE));
     PROCESS_INFORMATION started{};
-    if (!CreateProcessW(file.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+    if (!CreateProcessW(file.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started))
         systemFailure("Não foi possível executar", program, win32::errnoOf(GetLastError()));
     CloseHandle(started.hThread);
     handle_ = started.hProcess;
