@@ -13,7 +13,10 @@ QString caminhoEm(const QString& pasta, const QString& nome) {
 }  // namespace
 
 QString pastaDadosInstalados() {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/ezovprecos"));
+    const QString programa = QCoreApplication::applicationDirPath();
+    const QString aoLadoDoBin = QDir::cleanPath(programa + QStringLiteral("/../share/ezovprecos"));
+    const QString naPastaDoPrograma = QDir::cleanPath(programa + QStringLiteral("/share/ezovprecos"));
+    return QFileInfo::exists(aoLadoDoBin) || !QFileInfo::exists(naPastaDoPrograma) ? aoLadoDoBin : naPastaDoPrograma;
 }
 
 QString arquivoDoPrograma(const QString& pastaCatalogo, const QString& nome, const QString& pastaInstalada) {

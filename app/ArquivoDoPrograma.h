@@ -2,7 +2,8 @@
 #include <QString>
 
 // Where an installed program keeps its pictures and the calculator's manual: share/ezovprecos
-// beside the bin folder of the executable.
+// beside the bin folder of the executable (Linux), or in the executable's own folder (Windows,
+// where the program installs into one folder).
 QString pastaDadosInstalados();
 
 // The path of the program's file `nome` (a banner, the wait window's picture, the manual), its

@@ -16,7 +16,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The compiler's runtime linked in: an .exe runs without libstdc++ or winpthread DLLs beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Not with Qt, whose DLLs share one runtime with the program (shipped beside them).
+if(NOT DEFINED EZOV_MINGW_RUNTIME_ESTATICO OR EZOV_MINGW_RUNTIME_ESTATICO)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+endif()
 
 # ctest runs the tests under Wine, in the prefix WINEPREFIX names (scripts/windows.sh sets one).
 find_program(EZOV_WINE wine)

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The Windows tool, run under Wine, writes the same files as the Linux one: a generated catalogue's
+# tables, its index set, the printed list's text, and a catalogue imported from the sample list.
+#   mesmos_arquivos.sh WINDOWS_BUILD LINUX_BUILD SAMPLE_LIST
+set -euo pipefail
+windows=$1 linux=$2 amostra=$3
+pasta=$(mktemp -d)
+trap 'rm -rf "$pasta"' EXIT
+export QT_QPA_PLATFORM=offscreen
+
+lin() { "$linux/tools/ezovcatalogo" "$@" >/dev/null; }
+win() { wine "$windows/tools/ezovcatalogo.exe" "$@" >/dev/null; }
+# A path of this machine as Wine's Z: drive shows it.
+z() { echo "Z:${1//\//\\}"; }
+
+falhas=0
+iguais() {  # description, file under L, file under W
+  if cmp -s "$2" "$3"; then echo "igual: $1"; else echo "DIFERENTE: $1 ($2, $3)"; falhas=$((falhas + 1)); fi
+}
+
+# The same seed gives the same catalogue.
+lin gerar --pasta "$pasta/L" --produtos 3000 --semente 7
+win gerar --pasta "$(z "$pasta/W")" --produtos 3000 --semente 7
+for t in "$pasta"/L/*.DBF; do iguais "tabela $(basename "$t")" "$t" "$pasta/W/$(basename "$t")"; done
+
+# The index set: named after each machine, so matched by what follows the machine's prefix.
+lin preparar --pasta "$pasta/L"
+win preparar --pasta "$(z "$pasta/W")"
+indices() { (cd "$1" && ls -- *.NTX | sed -E 's/^.*[0-9]{3}([0-9]{2}\.NTX)$/\1/' | sort); }
+[ "$(indices "$pasta/L")" = "$(indices "$pasta/W")" ] || { echo "DIFERENTE: conjunto de índices"; falhas=$((falhas + 1)); }
+for n in "$pasta"/L/*.NTX; do
+  sufixo=$(basename "$n" | sed -E 's/^.*[0-9]{3}([0-9]{2}\.NTX)$/\1/')
+  iguais "índice *$sufixo" "$n" "$(ls "$pasta"/W/*"$sufixo" | head -1)"
+done
+
+# The printed list, compared as text.
+lin imprimir --pasta "$pasta/L" --pdf "$pasta/L.pdf" --icms 0,0
+win imprimir --pasta "$(z "$pasta/W")" --pdf "$(z "$pasta/W.pdf")" --icms 0,0
+pdftotext -layout "$pasta/L.pdf" "$pasta/L.txt"
+pdftotext -layout "$pasta/W.pdf" "$pasta/W.txt"
+iguais "texto da lista impressa ($(grep -c . "$pasta/L.txt") linhas)" "$pasta/L.txt" "$pasta/W.txt"
+
+# The government's list imported into an empty folder.
+lin importar --lista "$amostra" --pasta "$pasta/IL" --edicao 1 --mes "JULHO/2026"
+win importar --lista "$(z "$amostra")" --pasta "$(z "$pasta/IW")" --edicao 1 --mes "JULHO/2026"
+for t in "$pasta"/IL/*.DBF; do iguais "importada $(basename "$t")" "$t" "$pasta/IW/$(basename "$t")"; done
+
+[ "$falhas" -eq 0 ] || { echo "$falhas arquivo(s) diferente(s)"; exit 1; }
