@@ -314,8 +314,7 @@ void TFormPrincipal::FormShow() {
 
     // Banners, and the search state of a fresh start.
     IniciarPublicidade();
-    ListaProdutosAtual->isPesquisaCodBar = false;
-    ListaProdutosAtual->FiltroAtivo = false;
+    ListaProdutosAtual->ZerarEstadoPesquisa();
 
     MostrarEdicaoAtual();
 

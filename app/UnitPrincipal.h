@@ -107,8 +107,8 @@ public:
     PaginaImpressao* PaginaImpressaoLista;
     // Room on page 0 for the search tabs, the product detail and the filter buttons.
     QWidget* AreaPesquisa;
-    // The current product list, with its search state (FiltroAtivo, isPesquisaCodBar), which the
-    // search panel and the filters change and the grid shows.
+    // The current product list, with its search state (FiltroAtivo, isPesquisaCodBar), which its
+    // own operations change, called by the search panel and the filters, and the grid shows.
     std::unique_ptr<ListaProdutos> ListaProdutosAtual;
     PesquisaProdutos* Pesquisa = nullptr;
     QWidget* AreaDetalhe;

@@ -18,7 +18,6 @@
 #include "data/ServicoMensagens.h"
 #include "data/Texto1252.h"
 #include "xbase/file_path.h"
-#include "xbase/huge_pages.h"
 
 
 namespace {
@@ -231,8 +230,7 @@ TDataModuleZovBalanco::Abertura TDataModuleZovBalanco::abrirTabelas(const Valore
     AvancarProgresso(22);
     a.produtos->last();
     a.produtos->first();
-    // What a build freed served the first order's entries; the rest goes back now.
-    if (a.conjunto.construido) xbase::returnFreeHeap();
+    if (a.conjunto.construido && AposConstruirIndices) AposConstruirIndices();
     CompletarProgresso();
     return a;
 }

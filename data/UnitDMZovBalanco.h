@@ -79,6 +79,9 @@ public:
     void ApolloTableZovBalAfterScroll();
     // Also told of every move of the product table, whatever the flags (the grid follows it).
     std::vector<std::function<void()>> ouvintesMovimento;
+    // Run when the tables were opened over an index set just built, the first order read: what the
+    // build freed is no longer needed. The executable decides what to do with it; nothing when empty.
+    std::function<void()> AposConstruirIndices;
 
     std::unique_ptr<xbase::Table> ApolloTableZovBal;
     std::unique_ptr<xbase::Table> ApolloTablePrincipioAtivo;
