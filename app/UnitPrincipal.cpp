@@ -363,27 +363,16 @@ bool TFormPrincipal::LerEmpresa() {
     MostrarAguarde(QStringLiteral("Lendo as configurações... Aguarde..."));
     FechamentoAguarde fechamento;
     try {
-        dm->AbrirConfiguracao();
+        const ConfiguracaoFarmacia config = dm->LerConfiguracao();
         if (!ConfigLeitura()) return false;
-        const ConjuntoDadosMemoria& config = dm->ClientDataSetConfig;
-        if (config.linhas() > 0 && !config.valor(0, "R").toString().trimmed().isEmpty()) {
-            const QString fantasia = decifrarConfiguracao(config.valor(0, "F"));
-            const QString cnpj = decifrarConfiguracao(config.valor(0, "CN")).trimmed();
-            const QString cpf = decifrarConfiguracao(config.valor(0, "CP")).trimmed();
-            textoNomeFantasia_ = fantasia;
-            if (documentoPresente(cpf)) {
-                textoIdentificacao_ = formatarDocumento(cpf, QStringLiteral("000.000.000-00"));
-                fCNPJClickConfig = cpf;
-            } else if (documentoPresente(cnpj)) {
-                textoIdentificacao_ = formatarDocumento(cnpj, QStringLiteral("00.000.000/0000-00"));
-                fCNPJClickConfig = cnpj;
-            } else {
-                textoIdentificacao_.clear();
-            }
+        if (config.temRazaoSocial()) {
+            textoNomeFantasia_ = config.decifrado(&IdentificacaoFarmacia::nomeFantasia);
+            const std::optional<DocumentoFarmacia> documento = config.documentoPreferindoCpf();
+            textoIdentificacao_ = documento ? documento->formatado : QString();
+            if (documento) fCNPJClickConfig = documento->digitos;
         }
         // Also without a company name: the design caption "RAZAO SOCIAL" is no pharmacy's name.
         atualizarPainelDrogaria();
-        dm->FecharConfiguracao();
     } catch (const std::exception& e) {
         FecharAguarde();
         mensagens().beep();
@@ -391,7 +380,6 @@ bool TFormPrincipal::LerEmpresa() {
                                             "Por favor entre em contato com a Revista VELTRANOS Corvan.\r\n"
                                             "O programa será finalizado.\r\n\r\n") +
                              QString::fromUtf8(e.what()));
-        dm->FecharConfiguracao();
         mensagens().solicitarEncerramento();
         close();
         return false;

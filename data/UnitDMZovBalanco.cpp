@@ -70,17 +70,7 @@ TDataModuleZovBalanco::TDataModuleZovBalanco(const QString& pastaDados)
                                   {{"NOMPRINATV", "NOMPRINATV"}, {"NOMEIMPRES", "NOMEIMPRES"}}, "NOMPRINATV"),
       ClientDataSetLaboratorio({{"NR_LABOR", Tipo::Real}, {"NOME", Tipo::Texto, 10}, {"EDICAO", Tipo::Texto, 1}},
                                {{"NOME", "NOME"}}, "NOME"),
-      ClientDataSetConfig({{"ICMSGENER", Tipo::Inteiro},
-                           {"ICMSFARMA", Tipo::Inteiro},
-                           {"R", Tipo::Texto, 255},
-                           {"F", Tipo::Texto, 255},
-                           {"CN", Tipo::Texto, 255},
-                           {"CP", Tipo::Texto, 255},
-                           {"I", Tipo::Texto, 255},
-                           {"E", Tipo::Texto, 255},
-                           {"CI", Tipo::Texto, 255},
-                           {"CE", Tipo::Texto, 255},
-                           {"T", Tipo::Texto, 255}}) {
+      ClientDataSetConfig(colunasConfiguracao()) {
     pastaDados_ = QDir::cleanPath(pastaDados);
     if (!pastaDados_.endsWith('/')) pastaDados_ += '/';
 }
@@ -271,6 +261,19 @@ void TDataModuleZovBalanco::AbrirConfiguracao() {
 }
 
 void TDataModuleZovBalanco::FecharConfiguracao() { ClientDataSetConfig.fechar(); }
+
+ConfiguracaoFarmacia TDataModuleZovBalanco::LerConfiguracao() {
+    struct Fechar {
+        TDataModuleZovBalanco& dm;
+        ~Fechar() { dm.FecharConfiguracao(); }
+    } fechar{*this};
+    AbrirConfiguracao();
+    return ConfiguracaoFarmacia::daCopia(ClientDataSetConfig);
+}
+
+void TDataModuleZovBalanco::GravarConfiguracao(const AlteracaoConfiguracao& alteracao) {
+    gravarConfiguracaoFarmacia(caminho(QStringLiteral("CONFIG.DBF")).toStdString(), alteracao);
+}
 
 bool TDataModuleZovBalanco::CatalogoAlterado() const {
     for (const auto* tabela : {&ApolloTableZovBal, &ApolloTablePrincipioAtivo, &ApolloTableLaboratorio, &ApolloTableCP,
