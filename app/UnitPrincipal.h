@@ -125,6 +125,8 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // The widgets and their layout (MontagemPrincipal.cpp).
+    void montar();
     void montarMenu();
     void montarPaginaVisualizacao();
     void montarPublicidadeERodape(QWidget* cliente);
@@ -132,6 +134,8 @@ private:
     bool LerEmpresa();
     void atualizarPainelDrogaria();
     void definirPagina(int indice);
+    // A click on a page's tab, after the tab widget has shown that page.
+    void abaEscolhida(int indice);
     void FormKeyDown(int tecla);
     TDataModuleZovBalanco* dados() const { return dados_(); }
     // The program's folder: the data folder once the data module exists.
