@@ -110,20 +110,26 @@ TEST(ConfiguracaoFarmacia, ASaveChangesOnlyWhatItCarries) {
     IdentificacaoFarmacia farmacia;
     farmacia.razaoSocial = "  FARMÁCIA SÃO JOÃO  ";
     farmacia.cpf = "12345678909";
-    const struct {
+    struct Passo {
         const char* nome;
-        AlteracaoConfiguracao alteracao;
+        std::optional<OpcoesIcms> icmsGravado;
+        const IdentificacaoFarmacia* identificacaoGravada;  // nullptr: none
         OpcoesIcms icms;
         QString razaoSocial;
-    } passos[] = {
-        {"opções numa tabela vazia", {OpcoesIcms{3, 5}, std::nullopt}, {3, 5}, ""},
-        {"identificação", {std::nullopt, farmacia}, {3, 5}, "FARMÁCIA SÃO JOÃO"},
-        {"outras opções", {OpcoesIcms{0, 11}, std::nullopt}, {0, 11}, "FARMÁCIA SÃO JOÃO"},
-        {"as duas", {OpcoesIcms{-1, -1}, IdentificacaoFarmacia{}}, {-1, -1}, ""},
+    };
+    const IdentificacaoFarmacia vazia;
+    const std::vector<Passo> passos = {
+        {"opções numa tabela vazia", OpcoesIcms{3, 5}, nullptr, {3, 5}, ""},
+        {"identificação", std::nullopt, &farmacia, {3, 5}, "FARMÁCIA SÃO JOÃO"},
+        {"outras opções", OpcoesIcms{0, 11}, nullptr, {0, 11}, "FARMÁCIA SÃO JOÃO"},
+        {"as duas", OpcoesIcms{-1, -1}, &vazia, {-1, -1}, ""},
     };
     for (const auto& p : passos) {
         SCOPED_TRACE(p.nome);
-        gravarConfiguracaoFarmacia(caminho, p.alteracao);
+        AlteracaoConfiguracao alteracao;
+        alteracao.icms = p.icmsGravado;
+        if (p.identificacaoGravada) alteracao.identificacao = *p.identificacaoGravada;
+        gravarConfiguracaoFarmacia(caminho, alteracao);
         const ConfiguracaoFarmacia lida = lerConfiguracaoFarmacia(caminho);
         EXPECT_EQ(lida.icms, p.icms);
         EXPECT_EQ(lida.identificacao().razaoSocial, p.razaoSocial);
