@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "data/ServicoMensagens.h"
+#include "data/ConfiguracaoFarmacia.h"
 #include "settings/DialogoIdentificacaoFarmacia.h"
-#include "settings/IdentificacaoFarmacia.h"
 #include "ui/DialogoModal.h"
 #include "xbase/file_path.h"
 
@@ -27,9 +27,9 @@ void perguntarIdentificacaoFarmacia(const QString& pastaCatalogo, QSettings& aju
     const std::string caminho = xbase::resolvePath(QFile::encodeName(pastaCatalogo).toStdString(), "CONFIG.DBF");
     std::error_code erro;
     if (!std::filesystem::is_regular_file(caminho, erro)) return;
-    std::map<std::string, int> maiores;
+    MaioresTextosIdentificacao maiores;
     try {
-        if (!lerIdentificacao(caminho).vazia()) return;
+        if (!lerConfiguracaoFarmacia(caminho).identificacao().vazia()) return;
         maiores = maioresTextosIdentificacao(caminho);
     } catch (const std::exception&) {
         return;
@@ -43,7 +43,7 @@ void perguntarIdentificacaoFarmacia(const QString& pastaCatalogo, QSettings& aju
         return;
     }
     try {
-        gravarIdentificacao(caminho, identificacao);
+        gravarConfiguracaoFarmacia(caminho, {.icms = {}, .identificacao = identificacao});
     } catch (const std::exception& e) {
         mensagens().mensagem(QStringLiteral("Os dados da farmácia não puderam ser gravados em %1:\n%2\n\n"
                                             "O programa pergunta de novo no próximo início.")

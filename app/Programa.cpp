@@ -37,6 +37,7 @@ bool IniciarPrograma(Programa& programa, const QString& pastaDados) {
     for (const QString& recusa : enderecosRecusados()) mensagens().mensagem(recusa);
     programa.principal = std::make_unique<TFormPrincipal>([&programa] { return programa.dados.get(); });
     programa.dados = std::make_unique<TDataModuleZovBalanco>(pastaDados);
+    programa.dados->AposConstruirIndices = programa.aposConstruirIndices;
     programa.dados->DataModuleCreate();
     programa.marca = std::make_unique<MarcaProgramaAberto>(pastaDados);
     programa.trocaEdicao = std::make_unique<TrocaEdicao>(*programa.principal, [&programa] { return programa.dados.get(); });

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QTranslator>
+#include <functional>
 #include <memory>
 
 #include "app/MensagensJanelas.h"
@@ -24,6 +25,10 @@ public:
     AmbientePrograma& operator=(const AmbientePrograma&) = delete;
 
     MensagensJanelas& servico() { return servico_; }
+    // The wait window asks `pesquisaCodBar` whether a barcode search is running.
+    void acompanharPesquisaCodBar(PesquisaCodBarEmCurso pesquisaCodBar) {
+        aguarde_.definirPesquisaCodBar(std::move(pesquisaCodBar));
+    }
     // The wait window's picture is read from `pasta` (the catalogue folder) from now on.
     void definirPastaCatalogo(const QString& pasta) { aguarde_.definirPasta(pasta); }
 
@@ -42,6 +47,8 @@ struct Programa {
     std::unique_ptr<MarcaProgramaAberto> marca;
     // Opens a new edition imported while the program runs.
     std::unique_ptr<TrocaEdicao> trocaEdicao;
+    // Handed to the data module as its AposConstruirIndices before its start-up.
+    std::function<void()> aposConstruirIndices;
 };
 
 // Shows a message for each refused address setting, then creates the main window (hidden), then

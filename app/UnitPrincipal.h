@@ -107,8 +107,8 @@ public:
     PaginaImpressao* PaginaImpressaoLista;
     // Room on page 0 for the search tabs, the product detail and the filter buttons.
     QWidget* AreaPesquisa;
-    // The current product list, with its search state (FiltroAtivo, isPesquisaCodBar), which the
-    // search panel and the filters change and the grid shows.
+    // The current product list, with its search state (FiltroAtivo, isPesquisaCodBar), which its
+    // own operations change, called by the search panel and the filters, and the grid shows.
     std::unique_ptr<ListaProdutos> ListaProdutosAtual;
     PesquisaProdutos* Pesquisa = nullptr;
     QWidget* AreaDetalhe;
@@ -125,6 +125,8 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // The widgets and their layout (MontagemPrincipal.cpp).
+    void montar();
     void montarMenu();
     void montarPaginaVisualizacao();
     void montarPublicidadeERodape(QWidget* cliente);
@@ -132,6 +134,8 @@ private:
     bool LerEmpresa();
     void atualizarPainelDrogaria();
     void definirPagina(int indice);
+    // A click on a page's tab, after the tab widget has shown that page.
+    void abaEscolhida(int indice);
     void FormKeyDown(int tecla);
     TDataModuleZovBalanco* dados() const { return dados_(); }
     // The program's folder: the data folder once the data module exists.

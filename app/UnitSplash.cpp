@@ -15,8 +15,6 @@
 
 #include "app/ArquivoDoPrograma.h"
 #include "app/Enderecos.h"
-#include "app/UnitPrincipal.h"
-#include "lista/ListaProdutos.h"
 #include "data/ServicoMensagens.h"
 #include "imagens/ArquivosInstalacao.h"
 #include "ui/Estilo.h"
@@ -33,8 +31,10 @@ bool processarPendentes(const QPointer<QWidget>& janela) {
 
 }  // namespace
 
-TFormSplash::TFormSplash(const QString& pastaPrograma, QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), pastaPrograma_(pastaPrograma) {
+TFormSplash::TFormSplash(const QString& pastaPrograma, PesquisaCodBarEmCurso pesquisaCodBar, QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
+      pastaPrograma_(pastaPrograma),
+      pesquisaCodBar_(std::move(pesquisaCodBar)) {
     setObjectName(QStringLiteral("FormSplash"));
     setFixedSize(682, 550);
     corFundo(this, Qt::white);
@@ -90,7 +90,7 @@ void TFormSplash::definirMensagem(const QString& texto) {
 }
 
 void TFormSplash::FormShow() {
-    if (FormPrincipal && FormPrincipal->ListaProdutosAtual->isPesquisaCodBar) return;
+    if (pesquisaCodBar_ && pesquisaCodBar_()) return;
     if (IniciandoSistema)
         Timer1->start();
     else
@@ -135,7 +135,7 @@ void AguardeJanela::exibir() {
 }
 
 void AguardeJanela::mostrar(const QString& texto) {
-    if (!janela_) janela_ = std::make_unique<TFormSplash>(pastaPrograma_);
+    if (!janela_) janela_ = std::make_unique<TFormSplash>(pastaPrograma_, pesquisaCodBar_);
     janela_->definirMensagem(texto);
     exibir();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QCoreApplication>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "data/Aguarde.h"
@@ -9,12 +10,17 @@ class QLabel;
 class QProgressBar;
 class QTimer;
 
+// Tells whether a barcode search is running; the wait window then shows its text only.
+using PesquisaCodBarEmCurso = std::function<bool()>;
+
 // The wait window: a message, a progress bar and the publisher's picture.
 class TFormSplash : public QWidget {
     Q_OBJECT
 public:
-    // The picture "spl01.bmp" is read from `pastaPrograma`.
-    explicit TFormSplash(const QString& pastaPrograma, QWidget* parent = nullptr);
+    // The picture "spl01.bmp" is read from `pastaPrograma`; `pesquisaCodBar` may be empty (no search
+    // runs).
+    explicit TFormSplash(const QString& pastaPrograma, PesquisaCodBarEmCurso pesquisaCodBar = {},
+                         QWidget* parent = nullptr);
 
     // "Mensagem: " + texto; the default reading text when `texto` is empty.
     void definirMensagem(const QString& texto);
@@ -36,6 +42,7 @@ protected:
 
 private:
     QString pastaPrograma_;
+    PesquisaCodBarEmCurso pesquisaCodBar_;
     int ocupada_ = 0;
 };
 
@@ -55,10 +62,13 @@ public:
     TFormSplash* janela() const { return janela_.get(); }
     // The folder the picture is read from by the windows shown from now on.
     void definirPasta(const QString& pastaPrograma) { pastaPrograma_ = pastaPrograma; }
+    // What the windows shown from now on ask whether a barcode search is running.
+    void definirPesquisaCodBar(PesquisaCodBarEmCurso pesquisaCodBar) { pesquisaCodBar_ = std::move(pesquisaCodBar); }
 
 private:
     void exibir();
 
     QString pastaPrograma_;
+    PesquisaCodBarEmCurso pesquisaCodBar_;
     std::unique_ptr<TFormSplash> janela_;
 };

@@ -8,6 +8,7 @@
 #include "app/PastaCatalogo.h"
 #include "app/PerguntaIdentificacao.h"
 #include "app/Programa.h"
+#include "lista/ListaProdutos.h"
 #include "xbase/huge_pages.h"
 #include "xbase/mapping_guard.h"
 
@@ -50,6 +51,11 @@ int main(int argc, char* argv[]) {
     perguntarIdentificacaoFarmacia(pasta, ajustes);
     ambiente.definirPastaCatalogo(pasta);
     Programa programa;
+    // What an index build freed goes back to the system once the first order is read: the program
+    // runs on for hours.
+    programa.aposConstruirIndices = [] { xbase::returnFreeHeap(); };
+    ambiente.acompanharPesquisaCodBar(
+        [&programa] { return programa.principal && programa.principal->ListaProdutosAtual->isPesquisaCodBar(); });
     if (!IniciarPrograma(programa, pasta)) return 0;
     return ambiente.servico().executarLacoPrincipal();
 }

@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QVBoxLayout;
 class TDataModuleZovBalanco;
 
 namespace xbase {
@@ -101,7 +102,14 @@ protected:
     void reject() override;
 
 private:
+    // The widgets and their layout (MontagemCalcVeltranos.cpp): the grid, then each group box.
     void montar();
+    void montarGrade(QVBoxLayout* coluna);
+    QGroupBox* montarInformacoes();
+    QGroupBox* montarNegociacao();
+    QGroupBox* montarTotalizacao();
+    // The grid's selection moved to `atual`: the row being edited is stored, the list follows.
+    void linhaDaGradeEscolhida(const QModelIndex& atual);
     bool teclaDaJanela(int tecla, Qt::KeyboardModifiers modificadores);
     void sairDoCampo(QLineEdit* campo);
     // Reads a typed field into `destino`; a value recusa refuses is refused with its message, the

@@ -2,13 +2,6 @@
 
 #include <QStringList>
 
-#include "data/Crypt.h"
-#include "data/Texto1252.h"
-
-QString decifrarConfiguracao(const QVariant& valor) {
-    return deWindows1252(Crypt("D", paraWindows1252(valor.toString())));
-}
-
 bool documentoPresente(const QString& texto) { return !texto.isEmpty() && texto != QLatin1String("0"); }
 
 QString formatarDocumento(const QString& digitos, const QString& mascara) {

@@ -1,20 +1,17 @@
 #pragma once
 #include <QString>
-#include <QVariant>
 #include <initializer_list>
 
-// The pharmacy's identification as the configuration table keeps it: texts enciphered, the CPF
-// and CNPJ as digits.
-
-// A text of the configuration's in-memory copy, deciphered. Throws what Crypt throws.
-QString decifrarConfiguracao(const QVariant& valor);
+// How the pharmacy's identification is laid out to be shown and printed.
 
 // "0" is how the configuration says that a document is absent.
 bool documentoPresente(const QString& texto);
 
 // CPF or CNPJ digits laid into their mask: left-padded with "0" to the mask's digits, extra
-// characters dropped. Masks: "000.000.000-00" (CPF), "00.000.000/0000-00" (CNPJ).
+// characters dropped.
 QString formatarDocumento(const QString& digitos, const QString& mascara);
+inline const QString kMascaraCpf = QStringLiteral("000.000.000-00");
+inline const QString kMascaraCnpj = QStringLiteral("00.000.000/0000-00");
 
 // How the screens and the report lay the identification out, so that a field left empty prints
 // nothing: `rotulo` + `texto`, or nothing when the text is blank ...

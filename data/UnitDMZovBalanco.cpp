@@ -17,7 +17,6 @@
 #include "data/ServicoMensagens.h"
 #include "data/Texto1252.h"
 #include "xbase/file_path.h"
-#include "xbase/huge_pages.h"
 #include "xbase/platform/processes.h"
 
 
@@ -71,17 +70,7 @@ TDataModuleZovBalanco::TDataModuleZovBalanco(const QString& pastaDados)
                                   {{"NOMPRINATV", "NOMPRINATV"}, {"NOMEIMPRES", "NOMEIMPRES"}}, "NOMPRINATV"),
       ClientDataSetLaboratorio({{"NR_LABOR", Tipo::Real}, {"NOME", Tipo::Texto, 10}, {"EDICAO", Tipo::Texto, 1}},
                                {{"NOME", "NOME"}}, "NOME"),
-      ClientDataSetConfig({{"ICMSGENER", Tipo::Inteiro},
-                           {"ICMSFARMA", Tipo::Inteiro},
-                           {"R", Tipo::Texto, 255},
-                           {"F", Tipo::Texto, 255},
-                           {"CN", Tipo::Texto, 255},
-                           {"CP", Tipo::Texto, 255},
-                           {"I", Tipo::Texto, 255},
-                           {"E", Tipo::Texto, 255},
-                           {"CI", Tipo::Texto, 255},
-                           {"CE", Tipo::Texto, 255},
-                           {"T", Tipo::Texto, 255}}) {
+      ClientDataSetConfig(colunasConfiguracao()) {
     pastaDados_ = QDir::cleanPath(pastaDados);
     if (!pastaDados_.endsWith('/')) pastaDados_ += '/';
 }
@@ -229,8 +218,7 @@ TDataModuleZovBalanco::Abertura TDataModuleZovBalanco::abrirTabelas(const Valore
     AvancarProgresso(22);
     a.produtos->last();
     a.produtos->first();
-    // What a build freed served the first order's entries; the rest goes back now.
-    if (a.conjunto.construido) xbase::returnFreeHeap();
+    if (a.conjunto.construido && AposConstruirIndices) AposConstruirIndices();
     CompletarProgresso();
     return a;
 }
@@ -271,6 +259,19 @@ void TDataModuleZovBalanco::AbrirConfiguracao() {
 }
 
 void TDataModuleZovBalanco::FecharConfiguracao() { ClientDataSetConfig.fechar(); }
+
+ConfiguracaoFarmacia TDataModuleZovBalanco::LerConfiguracao() {
+    struct Fechar {
+        TDataModuleZovBalanco& dm;
+        ~Fechar() { dm.FecharConfiguracao(); }
+    } fechar{*this};
+    AbrirConfiguracao();
+    return ConfiguracaoFarmacia::daCopia(ClientDataSetConfig);
+}
+
+void TDataModuleZovBalanco::GravarConfiguracao(const AlteracaoConfiguracao& alteracao) {
+    gravarConfiguracaoFarmacia(caminho(QStringLiteral("CONFIG.DBF")).toStdString(), alteracao);
+}
 
 bool TDataModuleZovBalanco::CatalogoAlterado() const {
     for (const auto* tabela : {&ApolloTableZovBal, &ApolloTablePrincipioAtivo, &ApolloTableLaboratorio, &ApolloTableCP,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/ConfiguracaoFarmacia.h"
 #include "data/ConjuntoDadosMemoria.h"
 #include "data/Instantaneos.h"
 #include "xbase/table.h"
@@ -47,9 +48,11 @@ public:
     bool TabelasOpen();
     void TabelasClose();
 
-    // Reads CONFIG.DBF into ClientDataSetConfig (when not already loaded); throws on failure.
-    void AbrirConfiguracao();
-    void FecharConfiguracao();
+    // The pharmacy's settings, read through ClientDataSetConfig, which is closed again after the
+    // read, also when it fails. Throws xbase::Error (missing file or field).
+    ConfiguracaoFarmacia LerConfiguracao();
+    // Saves `alteracao` into the folder's configuration table (gravarConfiguracaoFarmacia).
+    void GravarConfiguracao(const AlteracaoConfiguracao& alteracao);
 
     const QString& pastaDados() const { return pastaDados_; }
     const QString& prefixoMaquina() const { return prefixoMaquina_; }
@@ -79,6 +82,9 @@ public:
     void ApolloTableZovBalAfterScroll();
     // Also told of every move of the product table, whatever the flags (the grid follows it).
     std::vector<std::function<void()>> ouvintesMovimento;
+    // Run when the tables were opened over an index set just built, the first order read: what the
+    // build freed is no longer needed. The executable decides what to do with it; nothing when empty.
+    std::function<void()> AposConstruirIndices;
 
     std::unique_ptr<xbase::Table> ApolloTableZovBal;
     std::unique_ptr<xbase::Table> ApolloTablePrincipioAtivo;
@@ -94,6 +100,9 @@ public:
 
 private:
     struct Abertura;
+    // Reads CONFIG.DBF into ClientDataSetConfig (when not already loaded); throws on failure.
+    void AbrirConfiguracao();
+    void FecharConfiguracao();
     // Opens the folder's tables and brings the index set of `edicao` (named by `prefixoIndice`)
     // up to date, the product table then in the default order on its first record; the open
     // tables are not touched. Throws on a failure; an edition that does not go with the table

@@ -45,6 +45,31 @@ PaginaExportacao::PaginaExportacao(const OpcoesIcms& opcoes, AcessoDados dados, 
     : QWidget(aba), opcoes_(opcoes), dados_(std::move(dados)) {
     setObjectName(QStringLiteral("PaginaExportacao"));
 
+    montarFaixas();
+    QGridLayout* resto = montarExportacao();
+
+    auto* icms = new QHBoxLayout;
+    icms->setContentsMargins(0, 0, 0, 0);
+    icms->setSpacing(0);
+    icms->addWidget(PanelIcmsGenericos, 1);
+    icms->addWidget(PanelIcmsFarma, 1);
+
+    auto* coluna = new QVBoxLayout(this);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+    for (QLabel* l : {PanelFaixaSuperior, PanelFuncaoDesativada, PanelNaoNecessaria, PanelAtualizeSistema,
+                      PanelSoftwareHouse, PanelFaixaMeio})
+        coluna->addWidget(l);
+    coluna->addLayout(icms);
+    coluna->addWidget(PanelFaixaOliva);
+    coluna->addLayout(resto, 1);
+
+    auto* ocupaAba = new QVBoxLayout(aba);
+    ocupaAba->setContentsMargins(0, 0, 0, 0);
+    ocupaAba->addWidget(this);
+}
+
+void PaginaExportacao::montarFaixas() {
     // Full-width bands, top to bottom; a band without text is only colour.
     auto faixa = [this](const char* nome, int altura, const QString& texto, const QColor& fundo, const QColor& cor,
                         int pontos, bool negrito) {
@@ -75,7 +100,9 @@ PaginaExportacao::PaginaExportacao(const OpcoesIcms& opcoes, AcessoDados dados, 
     PanelIcmsGenericos = faixa("PanelIcmsGenericos", 41, QStringLiteral("ICMS GENÉRICOS:"), paleta::Prata, paleta::Oliva, 18, false);
     PanelIcmsFarma = faixa("PanelIcmsFarma", 41, QStringLiteral("ICMS FARMA:"), paleta::Prata, paleta::Oliva, 18, false);
     PanelFaixaOliva = faixa("PanelFaixaOliva", 32, QString(), paleta::Oliva, Qt::black, 10, false);
+}
 
+QGridLayout* PaginaExportacao::montarExportacao() {
     // Choosing a format changes nothing: export is switched off.
     RadioGroupFormato = new QGroupBox(this);
     RadioGroupFormato->setObjectName(QStringLiteral("RadioGroupFormato"));
@@ -124,12 +151,6 @@ PaginaExportacao::PaginaExportacao(const OpcoesIcms& opcoes, AcessoDados dados, 
     ProgressBarExportacao->setValue(0);
     ProgressBarExportacao->setTextVisible(false);
 
-    auto* icms = new QHBoxLayout;
-    icms->setContentsMargins(0, 0, 0, 0);
-    icms->setSpacing(0);
-    icms->addWidget(PanelIcmsGenericos, 1);
-    icms->addWidget(PanelIcmsFarma, 1);
-
     auto* pasta = new QVBoxLayout;
     pasta->setSpacing(2);
     pasta->addWidget(SpeedButtonAbrirPasta, 0, Qt::AlignHCenter);
@@ -152,20 +173,7 @@ PaginaExportacao::PaginaExportacao(const OpcoesIcms& opcoes, AcessoDados dados, 
     resto->setRowStretch(0, 1);
     resto->addWidget(LabelExportados, 1, 0, 1, 2);
     resto->addWidget(ProgressBarExportacao, 2, 0, 1, 2);
-
-    auto* coluna = new QVBoxLayout(this);
-    coluna->setContentsMargins(0, 0, 0, 0);
-    coluna->setSpacing(0);
-    for (QLabel* l : {PanelFaixaSuperior, PanelFuncaoDesativada, PanelNaoNecessaria, PanelAtualizeSistema,
-                      PanelSoftwareHouse, PanelFaixaMeio})
-        coluna->addWidget(l);
-    coluna->addLayout(icms);
-    coluna->addWidget(PanelFaixaOliva);
-    coluna->addLayout(resto, 1);
-
-    auto* ocupaAba = new QVBoxLayout(aba);
-    ocupaAba->setContentsMargins(0, 0, 0, 0);
-    ocupaAba->addWidget(this);
+    return resto;
 }
 
 void PaginaExportacao::showEvent(QShowEvent* evento) {

@@ -5,6 +5,7 @@
 #include "data/UnitDMZovBalanco.h"
 
 class QButtonGroup;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
@@ -54,6 +55,11 @@ protected:
     void showEvent(QShowEvent* evento) override;
 
 private:
+    // The coloured bands, top to bottom.
+    void montarFaixas();
+    // The format group, the buttons, the counter and its bar, laid out in the grid returned.
+    QGridLayout* montarExportacao();
+
     const OpcoesIcms& opcoes_;
     AcessoDados dados_;
 };

@@ -54,7 +54,7 @@ void ListaProdutos::MostrarProdutos(TMostrarProdutosTipo tipo) {
     FechamentoAguarde fechamento;
     if (tipo == tmptTodos) {
         t->setOrder(ordem(ordem::Descricao));
-        FiltroAtivo = true;
+        filtroAtivo_ = true;
         if (t->query(kConsultaTodos) <= 0) {
             avisarNaoEncontrado(QStringLiteral("ATENÇÃO!!! Produtos não encontrados."));
             return;
@@ -62,7 +62,7 @@ void ListaProdutos::MostrarProdutos(TMostrarProdutosTipo tipo) {
     } else {
         t->query("");
         t->setOrder(ordem(tipo == tmptProdutosIncluidos ? ordem::Novos : ordem::Alterados));
-        FiltroAtivo = false;
+        filtroAtivo_ = false;
     }
     t->last();
     t->first();
@@ -74,9 +74,13 @@ void ListaProdutos::MostrarProdutos(TMostrarProdutosTipo tipo) {
     emit listaRefeita();
 }
 
+void ListaProdutos::ZerarEstadoPesquisa() {
+    filtroAtivo_ = false;
+    pesquisaCodBar_ = false;
+}
+
 void ListaProdutos::Recomecar() {
-    FiltroAtivo = false;
-    isPesquisaCodBar = false;
+    ZerarEstadoPesquisa();
     emit listaRefeita();
 }
 
@@ -91,12 +95,12 @@ void ListaProdutos::MostrarResultadoPesquisa() {
 }
 
 QString ListaProdutos::inicioPesquisa(const QString& texto) {
-    if (FiltroAtivo) {
+    if (filtroAtivo_) {
         // The flag drops even when the full list could not be shown.
         struct Baixar {
             bool& filtro;
             ~Baixar() { filtro = false; }
-        } baixar{FiltroAtivo};
+        } baixar{filtroAtivo_};
         MostrarProdutos(tmptTodos);
     }
     return texto.trimmed();
@@ -124,7 +128,7 @@ void ListaProdutos::BuscaIncrementalDescricao(const QString& texto) {
     xbase::Table* t = tabela();
     if (!t) return;
     // A filter that narrows the list holds the cursor; the full list of F8 follows the typing.
-    if (FiltroAtivo && t->queryText() != kConsultaTodos) return;
+    if (filtroAtivo_ && t->queryText() != kConsultaTodos) return;
     // Also ends the new and altered views, whose orders share this key.
     if (const int o = ordem(ordem::Descricao); t->indexOrd() != o) t->setOrder(o);
     struct Restaurar {
@@ -151,14 +155,14 @@ void ListaProdutos::PesquisarCodigoDeBarras(const QString& textoDaCaixa) {
         mensagens().mensagem(QStringLiteral("Por favor informe um CÓDIGO de BARRAS válido para pesquisar..."));
         return;
     }
-    isPesquisaCodBar = true;
+    pesquisaCodBar_ = true;
     struct Fim {
         bool& pesquisando;
         ~Fim() {
             pesquisando = false;
             FecharAguarde();
         }
-    } fim{isPesquisaCodBar};
+    } fim{pesquisaCodBar_};
     MostrarAguarde(QString());
     static const char* const campos[] = {"CODBAR", "CODBAR2", "CODBAR3", "CODBAR4", "CODBAR5"};
     const std::string valor = std::to_string(codigo);
@@ -228,7 +232,7 @@ void ListaProdutos::FiltrarPorCodigo(const char* sufixoOrdem, const char* campo,
     // The code is a number written in decimal: nothing typed reaches the expression. No reset to
     // the full list comes first: this query replaces whatever was in force.
     if (t->query(std::string(campo) + " = " + std::to_string(codigo)) > 0) {
-        FiltroAtivo = true;
+        filtroAtivo_ = true;
         MostrarResultadoPesquisa();
     } else {
         avisarNaoEncontrado(naoEncontrado);

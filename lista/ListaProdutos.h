@@ -26,9 +26,11 @@ public:
 
     // A query of the search defines the list: typing does not seek (unless the query is the full
     // list's, F8), and the next Enter search starts from the full list.
-    bool FiltroAtivo = false;
-    // Set while a barcode search runs (the wait window reads it).
-    bool isPesquisaCodBar = false;
+    bool FiltroAtivo() const { return filtroAtivo_; }
+    // True while a barcode search runs (the wait window reads it).
+    bool isPesquisaCodBar() const { return pesquisaCodBar_; }
+    // The search state of a fresh start: no filter in force, no barcode search running.
+    void ZerarEstadoPesquisa();
 
     TDataModuleZovBalanco* dados() const { return dados_(); }
     // The product table; nullptr while it is closed.
@@ -94,4 +96,6 @@ private:
     QString inicioPesquisa(const QString& texto);
 
     std::function<TDataModuleZovBalanco*()> dados_;
+    bool filtroAtivo_ = false;
+    bool pesquisaCodBar_ = false;
 };

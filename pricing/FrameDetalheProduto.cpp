@@ -199,24 +199,7 @@ void TFrameDetalheProduto::montarInformacoesPrincipais(QWidget* aba) {
     esquerda->setColumnMinimumWidth(3, 80);
 
     // Right: line, reference, rate and the product's status in this edition.
-    GroupBoxStatus = new QGroupBox(QStringLiteral("Status do Medicameto na Edição Atual da Revista"), aba);
-    nomear(GroupBoxStatus, "GroupBoxStatus");
-    PanelPrecoSubindo = painel("PanelPrecoSubindo", QStringLiteral(">> ... <<"), GroupBoxStatus);
-    PanelProdutoNovoAlterado = painel("PanelProdutoNovoAlterado", QString(), GroupBoxStatus);
-    PanelPrecoBaixando = painel("PanelPrecoBaixando", QStringLiteral(">> ... <<"), GroupBoxStatus);
-    corTexto(PanelPrecoSubindo, paleta::Grena);
-    corTexto(PanelPrecoBaixando, paleta::Azul);
-    for (QLabel* faixa : {PanelPrecoSubindo, PanelPrecoBaixando}) {
-        manterLugar(faixa);
-        faixa->setFrameStyle(QFrame::NoFrame);
-        faixa->hide();
-    }
-    auto* status = new QVBoxLayout(GroupBoxStatus);
-    status->setContentsMargins(6, 2, 6, 4);
-    status->setSpacing(1);
-    status->addWidget(PanelPrecoSubindo);
-    status->addWidget(PanelProdutoNovoAlterado);
-    status->addWidget(PanelPrecoBaixando);
+    montarStatus(aba);
 
     auto* icms = new QHBoxLayout;
     icms->setSpacing(4);
@@ -244,6 +227,27 @@ void TFrameDetalheProduto::montarInformacoesPrincipais(QWidget* aba) {
     linha->addLayout(esquerda, 1);
     linha->addLayout(direita);
     PanelVisualizacaoLinhaGenericoFarma->setMinimumWidth(330);
+}
+
+void TFrameDetalheProduto::montarStatus(QWidget* aba) {
+    GroupBoxStatus = new QGroupBox(QStringLiteral("Status do Medicameto na Edição Atual da Revista"), aba);
+    nomear(GroupBoxStatus, "GroupBoxStatus");
+    PanelPrecoSubindo = painel("PanelPrecoSubindo", QStringLiteral(">> ... <<"), GroupBoxStatus);
+    PanelProdutoNovoAlterado = painel("PanelProdutoNovoAlterado", QString(), GroupBoxStatus);
+    PanelPrecoBaixando = painel("PanelPrecoBaixando", QStringLiteral(">> ... <<"), GroupBoxStatus);
+    corTexto(PanelPrecoSubindo, paleta::Grena);
+    corTexto(PanelPrecoBaixando, paleta::Azul);
+    for (QLabel* faixa : {PanelPrecoSubindo, PanelPrecoBaixando}) {
+        manterLugar(faixa);
+        faixa->setFrameStyle(QFrame::NoFrame);
+        faixa->hide();
+    }
+    auto* status = new QVBoxLayout(GroupBoxStatus);
+    status->setContentsMargins(6, 2, 6, 4);
+    status->setSpacing(1);
+    status->addWidget(PanelPrecoSubindo);
+    status->addWidget(PanelProdutoNovoAlterado);
+    status->addWidget(PanelPrecoBaixando);
 }
 
 void TFrameDetalheProduto::montarHistorico(QWidget* aba) {

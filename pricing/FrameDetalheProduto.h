@@ -93,6 +93,8 @@ public:
 
 private:
     void montarInformacoesPrincipais(QWidget* aba);
+    // The box of the product's status in this edition, beside the prices.
+    void montarStatus(QWidget* aba);
     void montarHistorico(QWidget* aba);
     void montarListaCodigoBarras(QWidget* aba);
     void aplicar(const DetalheProduto& d);

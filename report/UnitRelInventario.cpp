@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <stdexcept>
 
+#include "data/ConfiguracaoFarmacia.h"
 #include "data/IdentificacaoEmpresa.h"
 #include "data/ServicoMensagens.h"
 #include "data/UnitDMZovBalanco.h"
@@ -55,30 +56,31 @@ void TFormRelInventario::RelInventarioConfigLeitura() {
     const ValoresEdicao& edicao = dm_.edicao();
     opcoesDaPassagem_ = opcoes_ ? opcoes_() : OpcoesIcms{};
     try {
-        dm_.AbrirConfiguracao();
-        const ConjuntoDadosMemoria& config = dm_.ClientDataSetConfig;
-        auto campo = [&](const char* nome) { return decifrarConfiguracao(config.valor(0, nome)); };
-        const QString cnpj = campo("CN"), cpf = campo("CP");
-        const QString razao = campo("R");
+        const ConfiguracaoFarmacia config = dm_.LerConfiguracao();
+        // A table without its record is a failed reading here, told as the in-memory copy tells it.
+        if (!config.temRegistro()) throw std::out_of_range("Linha inexistente: 0");
+        const IdentificacaoFarmacia farmacia = config.identificacao();
         // Neither document: the company name alone. A field left empty prints nothing.
-        QString identificacao = razao;
-        if (documentoPresente(cpf))
-            identificacao = juntarComTraco({razao, "CPF: " + formatarDocumento(cpf, QStringLiteral("000.000.000-00"))});
-        if (documentoPresente(cnpj))
+        QString identificacao = farmacia.razaoSocial;
+        if (documentoPresente(farmacia.cpf))
             identificacao =
-                juntarComTraco({razao, "CNPJ: " + formatarDocumento(cnpj, QStringLiteral("00.000.000/0000-00"))});
+                juntarComTraco({farmacia.razaoSocial, "CPF: " + formatarDocumento(farmacia.cpf, kMascaraCpf)});
+        if (documentoPresente(farmacia.cnpj))
+            identificacao =
+                juntarComTraco({farmacia.razaoSocial, "CNPJ: " + formatarDocumento(farmacia.cnpj, kMascaraCnpj)});
         textos.razaoDocumento = identificacao;
-        textos.fantasiaInscricao = juntarComTraco({campo("F"), comRotulo("Insc.Est.: ", campo("I"))});
+        textos.fantasiaInscricao =
+            juntarComTraco({farmacia.nomeFantasia, comRotulo("Insc.Est.: ", farmacia.inscricaoEstadual)});
         textos.icms = "ICMS-GENÉRICOS: " + codigoIcms(edicao, opcoesDaPassagem_.generico) + "% / " + "ICMS-FARMA: " +
                       codigoIcms(edicao, opcoesDaPassagem_.farma) + "%";
-        textos.endereco = comRotulo("END.: ", campo("E"));
-        textos.cidadeCepFone = comRotulo(
-            "....: ", juntarComTraco({campo("CI"), comRotulo("CEP: ", campo("CE")), comRotulo("FONE: ", campo("T"))}));
+        textos.endereco = comRotulo("END.: ", farmacia.endereco);
+        textos.cidadeCepFone =
+            comRotulo("....: ", juntarComTraco({farmacia.cidade, comRotulo("CEP: ", farmacia.cep),
+                                                 comRotulo("FONE: ", farmacia.telefone)}));
     } catch (const std::exception& e) {
         mensagens().mensagem(QStringLiteral("Erro na leitura da Configuração (RelInventarioConfigLeitura): ") +
                              QString::fromUtf8(e.what()));
     }
-    dm_.FecharConfiguracao();
 }
 
 void TFormRelInventario::QuickRep1BeforePrint() {

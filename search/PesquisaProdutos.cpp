@@ -34,6 +34,22 @@ void PesquisaProdutos::montar(QWidget* area) {
     negrito.setBold(true);
     LabelPesquisar->setFont(negrito);
 
+    montarAbas();
+    QVBoxLayout* lado = montarTeclasEDicas(negrito);
+
+    auto* abaixo = new QHBoxLayout;
+    abaixo->setContentsMargins(0, 0, 0, 0);
+    abaixo->addWidget(PageControlFiltrar);
+    abaixo->addSpacing(8);
+    abaixo->addLayout(lado, 1);
+    auto* tudo = new QVBoxLayout(this);
+    tudo->setContentsMargins(0, 0, 0, 0);
+    tudo->setSpacing(0);
+    tudo->addWidget(LabelPesquisar);
+    tudo->addLayout(abaixo, 1);
+}
+
+void PesquisaProdutos::montarAbas() {
     PageControlFiltrar = new QTabWidget(this);
     PageControlFiltrar->setObjectName(QStringLiteral("PageControlFiltrar"));
     TabSheetPesquisaPrincipal = new QWidget;
@@ -76,7 +92,9 @@ void PesquisaProdutos::montar(QWidget* area) {
     auxiliar->addLayout(coluna(LabeledEditCodigoProduto,
                                QStringLiteral("Código do Produto na Revista (ou arquivo) VELTRANOS Corvan:"), 80));
     auxiliar->addStretch();
+}
 
+QVBoxLayout* PesquisaProdutos::montarTeclasEDicas(const QFont& negrito) {
     LabelF6Descricao =
         new RotuloClicavel(QStringLiteral("LabelF6Descricao"), QStringLiteral("F6: por Descrição"), this);
     LabelF7CodigoDeBarras =
@@ -121,17 +139,7 @@ void PesquisaProdutos::montar(QWidget* area) {
     lado->addWidget(LabelF8ListarTodos);
     lado->addLayout(dica);
     lado->addStretch();
-
-    auto* abaixo = new QHBoxLayout;
-    abaixo->setContentsMargins(0, 0, 0, 0);
-    abaixo->addWidget(PageControlFiltrar);
-    abaixo->addSpacing(8);
-    abaixo->addLayout(lado, 1);
-    auto* tudo = new QVBoxLayout(this);
-    tudo->setContentsMargins(0, 0, 0, 0);
-    tudo->setSpacing(0);
-    tudo->addWidget(LabelPesquisar);
-    tudo->addLayout(abaixo, 1);
+    return lado;
 }
 
 void PesquisaProdutos::ligar() {

@@ -9,6 +9,7 @@ class CaixaPesquisa;
 class GradeProdutos;
 class QLabel;
 class QTabWidget;
+class QVBoxLayout;
 class RotuloClicavel;
 
 // The two filter tabs with the four search boxes, the function-key labels and the generic hint.
@@ -41,6 +42,10 @@ public:
 
 private:
     void montar(QWidget* area);
+    // The two tabs of search boxes.
+    void montarAbas();
+    // The key labels and the generic-name hint beside the tabs, in the column returned.
+    QVBoxLayout* montarTeclasEDicas(const QFont& negrito);
     void ligar();
     void selecionarAbaPrincipal();
 

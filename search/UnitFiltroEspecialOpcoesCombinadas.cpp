@@ -208,6 +208,11 @@ void TFormFiltroEspecialOpcoesCombinadas::montar() {
     BitBtnLimpar = botaoFinal("BitBtnLimpar", QStringLiteral("&Limpar"),
                               QStringLiteral("Limpar TODOS os parâmetros de pesquisa..."), this);
 
+    dispor();
+    EditProdutoDescricao->setFocus();
+}
+
+void TFormFiltroEspecialOpcoesCombinadas::dispor() {
     auto sozinha = [](QWidget* w) {
         auto* l = new QHBoxLayout;
         l->addWidget(w);
@@ -270,7 +275,6 @@ void TFormFiltroEspecialOpcoesCombinadas::montar() {
     ordem.insert(ordem.end(), {CheckBoxSomenteReferencia, BitBtnPesquisar, BitBtnCancelar, BitBtnLimpar});
     grupo(RadioGroupProdutosPrecoAumentoReducao);
     for (size_t i = 1; i < ordem.size(); ++i) setTabOrder(ordem[i - 1], ordem[i]);
-    EditProdutoDescricao->setFocus();
 }
 
 void TFormFiltroEspecialOpcoesCombinadas::keyPressEvent(QKeyEvent* evento) {

@@ -106,7 +106,10 @@ protected:
     void keyPressEvent(QKeyEvent* evento) override;
 
 private:
+    // Creates the boxes, groups and buttons, then has dispor lay them out.
     void montar();
+    // The rows of the dialog and the order Tab follows.
+    void dispor();
     void limparResultados();
 
     TDataModuleZovBalanco& dados_;

@@ -16,7 +16,7 @@ constexpr int kDigitosCnpj = 14, kDigitosCpf = 11;
 
 }  // namespace
 
-DialogoIdentificacaoFarmacia::DialogoIdentificacaoFarmacia(const std::map<std::string, int>& maiores, QWidget* parent)
+DialogoIdentificacaoFarmacia::DialogoIdentificacaoFarmacia(const MaioresTextosIdentificacao& maiores, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("DialogoIdentificacaoFarmacia"));
     setWindowTitle(QStringLiteral("Dados da farmácia"));
@@ -32,27 +32,27 @@ DialogoIdentificacaoFarmacia::DialogoIdentificacaoFarmacia(const std::map<std::s
 
     auto* formulario = new QFormLayout;
     // The document box takes the CNPJ with its punctuation; the others hold what their field holds.
-    auto campo = [&](const char* nome, const QString& rotulo, const char* campoTabela) {
+    auto campo = [&](const char* nome, const QString& rotulo, TextoIdentificacao texto) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QLatin1String(nome));
-        if (campoTabela) {
-            const auto maior = maiores.find(campoTabela);
-            if (maior != maiores.end()) edit->setMaxLength(maior->second);
-        }
+        for (const auto& [deste, maior] : maiores)
+            if (deste == texto) edit->setMaxLength(maior);
         auto* label = new QLabel(rotulo, this);
         label->setBuddy(edit);
         formulario->addRow(label, edit);
         return edit;
     };
-    EditRazaoSocial = campo("EditRazaoSocial", QStringLiteral("&Razão social:"), "R");
-    EditNomeFantasia = campo("EditNomeFantasia", QStringLiteral("Nome &fantasia:"), "F");
+    EditRazaoSocial = campo("EditRazaoSocial", QStringLiteral("&Razão social:"), &IdentificacaoFarmacia::razaoSocial);
+    EditNomeFantasia =
+        campo("EditNomeFantasia", QStringLiteral("Nome &fantasia:"), &IdentificacaoFarmacia::nomeFantasia);
     EditDocumento = campo("EditDocumento", QStringLiteral("C&NPJ ou CPF:"), nullptr);
     EditDocumento->setMaxLength(24);
-    EditInscricaoEstadual = campo("EditInscricaoEstadual", QStringLiteral("&Inscrição estadual:"), "I");
-    EditEndereco = campo("EditEndereco", QStringLiteral("&Endereço:"), "E");
-    EditCidade = campo("EditCidade", QStringLiteral("Ci&dade e estado:"), "CI");
-    EditCep = campo("EditCep", QStringLiteral("&CEP:"), "CE");
-    EditTelefone = campo("EditTelefone", QStringLiteral("&Telefone:"), "T");
+    EditInscricaoEstadual = campo("EditInscricaoEstadual", QStringLiteral("&Inscrição estadual:"),
+                                  &IdentificacaoFarmacia::inscricaoEstadual);
+    EditEndereco = campo("EditEndereco", QStringLiteral("&Endereço:"), &IdentificacaoFarmacia::endereco);
+    EditCidade = campo("EditCidade", QStringLiteral("Ci&dade e estado:"), &IdentificacaoFarmacia::cidade);
+    EditCep = campo("EditCep", QStringLiteral("&CEP:"), &IdentificacaoFarmacia::cep);
+    EditTelefone = campo("EditTelefone", QStringLiteral("&Telefone:"), &IdentificacaoFarmacia::telefone);
 
     BotaoGravar = new QPushButton(QStringLiteral("&Gravar"), this);
     BotaoGravar->setObjectName(QStringLiteral("BotaoGravar"));

@@ -1,9 +1,7 @@
 #pragma once
 #include <QDialog>
-#include <map>
-#include <string>
 
-#include "settings/IdentificacaoFarmacia.h"
+#include "data/ConfiguracaoFarmacia.h"
 
 class QLineEdit;
 class QPushButton;
@@ -15,8 +13,8 @@ class QPushButton;
 class DialogoIdentificacaoFarmacia : public QDialog {
     Q_OBJECT
 public:
-    // `maiores`: the most characters each field of the table holds, by field name.
-    explicit DialogoIdentificacaoFarmacia(const std::map<std::string, int>& maiores, QWidget* parent = nullptr);
+    // `maiores`: the most characters each text may hold.
+    explicit DialogoIdentificacaoFarmacia(const MaioresTextosIdentificacao& maiores, QWidget* parent = nullptr);
 
     // What was typed, trimmed; the document's digits in cnpj or cpf.
     IdentificacaoFarmacia identificacao() const;

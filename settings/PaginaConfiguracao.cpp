@@ -13,7 +13,7 @@
 #include "data/Aguarde.h"
 #include "data/ServicoMensagens.h"
 #include "data/UnitDMZovBalanco.h"
-#include "settings/ConfiguracaoIcms.h"
+#include "settings/AliquotasPorEstado.h"
 
 namespace {
 
@@ -35,29 +35,6 @@ void focar(QButtonGroup* opcoes) {
     if (!botao) botao = opcoes->button(0);
     botao->setFocus();
 }
-
-// Opens the in-memory copy of the configuration unless a caller already holds it open, and
-// closes it again only in the first case.
-class CopiaConfiguracao {
-public:
-    explicit CopiaConfiguracao(TDataModuleZovBalanco& dm) : dm_(dm), jaAberta_(dm.ClientDataSetConfig.ativo()) {
-        dm_.AbrirConfiguracao();
-    }
-    ~CopiaConfiguracao() {
-        if (!jaAberta_) dm_.FecharConfiguracao();
-    }
-    CopiaConfiguracao(const CopiaConfiguracao&) = delete;
-    CopiaConfiguracao& operator=(const CopiaConfiguracao&) = delete;
-    // A table without a record has no option set: the first save adds the record.
-    int opcao(const char* campo) const {
-        const ConjuntoDadosMemoria& config = dm_.ClientDataSetConfig;
-        return config.linhas() == 0 ? -1 : config.valor(0, campo).toInt();
-    }
-
-private:
-    TDataModuleZovBalanco& dm_;
-    bool jaAberta_;
-};
 
 }  // namespace
 
@@ -160,7 +137,6 @@ void PaginaConfiguracao::falhar(const QString& texto, const std::exception& erro
     FecharAguarde();
     mensagens().beep();
     mensagens().mensagem(texto + QString::fromUtf8(erro.what()));
-    if (TDataModuleZovBalanco* dm = dados_()) dm->FecharConfiguracao();
     mensagens().solicitarEncerramento();
     window()->close();
 }
@@ -171,9 +147,9 @@ bool PaginaConfiguracao::ConfigLeitura() {
     MostrarAguarde(QString());
     FechamentoAguarde fechamento;
     try {
-        CopiaConfiguracao config(*dm);
-        selecionarGenerico(config.opcao("ICMSGENER"));
-        selecionarFarma(config.opcao("ICMSFARMA"));
+        const OpcoesIcms gravadas = dm->LerConfiguracao().icms;
+        selecionarGenerico(gravadas.generico);
+        selecionarFarma(gravadas.farma);
     } catch (const std::exception& e) {
         falhar(QStringLiteral("Erro na leitura da Configuração (ConfigLeitura): "), e);
         return false;
@@ -187,9 +163,7 @@ bool PaginaConfiguracao::ConfigICMSLeitura() {
     MostrarAguarde(QStringLiteral("Lendo as configurações... Aguarde..."));
     FechamentoAguarde fechamento;
     try {
-        CopiaConfiguracao config(*dm);
-        opcoes_.generico = config.opcao("ICMSGENER");
-        opcoes_.farma = config.opcao("ICMSFARMA");
+        opcoes_ = dm->LerConfiguracao().icms;
     } catch (const std::exception& e) {
         falhar(QStringLiteral("Erro na leitura da Configuração do Percentual de ICMS (ConfigICMSLeitura): "), e);
         return false;
@@ -204,9 +178,7 @@ bool PaginaConfiguracao::ConfigGravacao() {
     FechamentoAguarde fechamento;
     bool gravada = true;
     try {
-        // A copy read before this write would hide it from the reading below.
-        dm->FecharConfiguracao();
-        gravarOpcoesIcms(dm->caminho(QStringLiteral("CONFIG.DBF")).toStdString(), selecaoGenerico(), selecaoFarma());
+        dm->GravarConfiguracao({.icms = OpcoesIcms{selecaoGenerico(), selecaoFarma()}, .identificacao = {}});
     } catch (const std::exception& e) {
         falhar(QStringLiteral("Erro na gravação da Configuração (ConfigGravacao): "), e);
         gravada = false;

@@ -40,11 +40,9 @@ std::optional<OpcoesIcms> opcoesPedidas(const Argumentos& args) {
 
 // The two options of CONFIG.DBF.
 OpcoesIcms opcoesConfiguradas(TDataModuleZovBalanco& dm) {
-    dm.AbrirConfiguracao();
-    const ConjuntoDadosMemoria& config = dm.ClientDataSetConfig;
-    if (config.linhas() == 0) throw std::runtime_error("CONFIG.DBF sem registro");
-    const OpcoesIcms opcoes{config.valor(0, "ICMSGENER").toInt(), config.valor(0, "ICMSFARMA").toInt()};
-    dm.FecharConfiguracao();
+    const ConfiguracaoFarmacia config = dm.LerConfiguracao();
+    if (!config.temRegistro()) throw std::runtime_error("CONFIG.DBF sem registro");
+    const OpcoesIcms opcoes = config.icms;
     if (!opcaoIcmsValida(opcoes.generico) || !opcaoIcmsValida(opcoes.farma))
         throw std::runtime_error("as alíquotas de ICMS das duas linhas não estão configuradas em CONFIG.DBF");
     return opcoes;

@@ -23,6 +23,8 @@ const char* const kUsoFerramenta =
 
 int principalFerramenta(int argc, char** argv, int (*executar)(int, char**)) {
     xbase::useHugePageHeap();  // builds, imports and printed lists take tens of megabytes
+    // Nothing is given back to the system after an index build: each command runs once, and what
+    // follows the build reuses what it freed.
     xbase::installMappingFaultHandler();
     try {
         std::vector<std::string> argumentos = xbase::platform::commandLineArguments(argc, argv);

@@ -14,14 +14,13 @@
 
 #include "app/PerguntaIdentificacao.h"
 #include "app/Programa.h"
+#include "data/ConfiguracaoFarmacia.h"
 #include "data/Crypt.h"
 #include "data/Texto1252.h"
 #include "data/UnitDMZovBalanco.h"
 #include "importacao/ImportadorCatalogo.h"
 #include "report/UnitRelInventario.h"
-#include "settings/ConfiguracaoIcms.h"
 #include "settings/DialogoIdentificacaoFarmacia.h"
-#include "settings/IdentificacaoFarmacia.h"
 #include "tests/app/AplicacaoTeste.h"
 #include "tests/app/ImportacaoNaJanela.h"
 #include "tests/support/CatalogoDeTeste.h"
@@ -65,8 +64,32 @@ IdentificacaoFarmacia completa() {
 }
 
 void esperarIgual(const IdentificacaoFarmacia& a, const IdentificacaoFarmacia& b) {
-    for (const CampoIdentificacao& c : camposIdentificacao())
-        EXPECT_EQ(a.*c.texto, b.*c.texto) << c.nome;
+    const std::pair<const char*, TextoIdentificacao> textos[] = {
+        {"razão social", &IdentificacaoFarmacia::razaoSocial},
+        {"nome fantasia", &IdentificacaoFarmacia::nomeFantasia},
+        {"CNPJ", &IdentificacaoFarmacia::cnpj},
+        {"CPF", &IdentificacaoFarmacia::cpf},
+        {"inscrição estadual", &IdentificacaoFarmacia::inscricaoEstadual},
+        {"endereço", &IdentificacaoFarmacia::endereco},
+        {"cidade", &IdentificacaoFarmacia::cidade},
+        {"CEP", &IdentificacaoFarmacia::cep},
+        {"telefone", &IdentificacaoFarmacia::telefone},
+    };
+    for (const auto& [nome, texto] : textos) EXPECT_EQ(a.*texto, b.*texto) << nome;
+}
+
+IdentificacaoFarmacia lerIdentificacao(const std::string& caminho) {
+    return lerConfiguracaoFarmacia(caminho).identificacao();
+}
+
+void gravarIdentificacao(const std::string& caminho, const IdentificacaoFarmacia& identificacao) {
+    gravarConfiguracaoFarmacia(caminho, {.icms = {}, .identificacao = identificacao});
+}
+
+int maiorTexto(const std::string& caminho, TextoIdentificacao texto) {
+    for (const auto& [deste, maior] : maioresTextosIdentificacao(caminho))
+        if (deste == texto) return maior;
+    return -1;
 }
 
 double numero(const std::string& caminho, const char* campo) {
@@ -89,7 +112,7 @@ TEST(IdentificacaoFarmacia, GravadaCifradaAoLadoDasAliquotas) {
     EXPECT_TRUE(lerIdentificacao(caminho).vazia());
 
     gravarIdentificacao(caminho, completa());
-    gravarOpcoesIcms(caminho, 3, 5);
+    gravarConfiguracaoFarmacia(caminho, {.icms = OpcoesIcms{3, 5}, .identificacao = {}});
     esperarIgual(lerIdentificacao(caminho), completa());
     {
         xbase::DbfFile t(caminho);
@@ -107,8 +130,8 @@ TEST(IdentificacaoFarmacia, GravadaCifradaAoLadoDasAliquotas) {
     EXPECT_EQ(numero(caminho, "ICMSFARMA"), 5);
 
     // The widths hold 59 characters of a company name (120 bytes of cipher), and no more.
-    EXPECT_EQ(maioresTextosIdentificacao(caminho).at("R"), 59);
-    EXPECT_EQ(maioresTextosIdentificacao(caminho).at("CE"), 19);
+    EXPECT_EQ(maiorTexto(caminho, &IdentificacaoFarmacia::razaoSocial), 59);
+    EXPECT_EQ(maiorTexto(caminho, &IdentificacaoFarmacia::cep), 19);
     const std::string antes = conteudoArquivo(caminho);
     IdentificacaoFarmacia longa = completa();
     longa.razaoSocial = QString(60, 'A');

@@ -6,9 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/UnitPrincipal.h"
 #include "app/UnitSplash.h"
-#include "lista/ListaProdutos.h"
 #include "tests/app/AplicacaoTeste.h"
 #include "tests/support/MensagensCapturadas.h"
 #include "tests/support/TempDir.h"
@@ -94,8 +92,7 @@ TEST_F(Aguarde, ThePictureAndItsTimer) {
     FecharAguarde();
 
     // During a barcode search the window shows its text only.
-    TFormPrincipal principal;
-    principal.ListaProdutosAtual->isPesquisaCodBar = true;
+    aguarde.definirPesquisaCodBar([] { return true; });
     gravarFigura();
     IniciandoSistema = true;
     MostrarAguarde("y");

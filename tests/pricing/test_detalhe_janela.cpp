@@ -442,7 +442,7 @@ TEST_F(DetalheJanela, EveryWayOfMovingTheCursorEndsWithTheDetailOfItsRecord) {
         SCOPED_TRACE(nome);
         // The full list, on a product of another line than the first one.
         produtos().query("");
-        j.ListaProdutosAtual->FiltroAtivo = false;
+        j.ListaProdutosAtual->ZerarEstadoPesquisa();
         produtos().setOrder(programa.dados->ordem("22"));
         produtos().first();
         auto generico = [&](uint32_t posicao) {

@@ -113,7 +113,7 @@ protected:
     void listaAnterior() {
         produtos().setOrder(ordem("9"));
         produtos().query("NR_LABOR = " + std::to_string(catalogo.front().laboratorio));
-        principal().ListaProdutosAtual->FiltroAtivo = false;
+        principal().ListaProdutosAtual->ZerarEstadoPesquisa();
         principal().DBGridProdutos->setFocus();
         capturadas.registro.clear();
     }
@@ -596,7 +596,7 @@ TEST_F(FiltroCombinadoTeste, ACombinedFilterListsExactlyTheMatchingProductsInIts
         const std::set<uint32_t> esperado = onde(c.condicao, c.soComDescricao);
         EXPECT_EQ(visao(), esperado);
         EXPECT_EQ(produtos().indexOrd(), ordem(c.ordem));
-        EXPECT_TRUE(principal().ListaProdutosAtual->FiltroAtivo);
+        EXPECT_TRUE(principal().ListaProdutosAtual->FiltroAtivo());
         EXPECT_EQ(foco(), principal().DBGridProdutos);
         EXPECT_FALSE(aguarde.aberto);
         // The full list first (with no message), then the query with its own wait message.
@@ -632,7 +632,7 @@ TEST_F(FiltroCombinadoTeste, NoChoiceShowsTheFullListCancelChangesNothingAndABad
         EXPECT_EQ(visao(), todos);
         EXPECT_EQ(produtos().indexOrd(), ordem("22"));
         EXPECT_EQ(produtos().queryText(), "DESCRICAO = ''");
-        EXPECT_TRUE(principal().ListaProdutosAtual->FiltroAtivo);
+        EXPECT_TRUE(principal().ListaProdutosAtual->FiltroAtivo());
         EXPECT_EQ(foco(), principal().DBGridProdutos);
         EXPECT_EQ(capturadas.registro, c.registro);
     }
@@ -670,7 +670,7 @@ TEST_F(FiltroCombinadoTeste, NoChoiceShowsTheFullListCancelChangesNothingAndABad
         EXPECT_EQ(visao(), antes);
         EXPECT_EQ(produtos().indexOrd(), ordem("9"));
         EXPECT_EQ(produtos().queryText(), consulta);
-        EXPECT_FALSE(principal().ListaProdutosAtual->FiltroAtivo);
+        EXPECT_FALSE(principal().ListaProdutosAtual->FiltroAtivo());
         EXPECT_EQ(capturadas.registro, c.registro);
     }
 }

@@ -78,7 +78,7 @@ protected:
         produtos().query("");
         produtos().setOrder(ordem("22"));
         ASSERT_TRUE(produtos().goTo(recno));
-        principal().ListaProdutosAtual->FiltroAtivo = false;
+        principal().ListaProdutosAtual->ZerarEstadoPesquisa();
         capturadas.registro.clear();
     }
 
@@ -200,7 +200,7 @@ TEST_F(FiltrosTeste, F9AndTheFamilyButtonsListTheSelectedProductsIngredientByCla
         EXPECT_EQ(visao(), esperado);
         EXPECT_EQ(produtos().indexOrd(), ordem(c.ordem));
         EXPECT_EQ(produtos().queryText(), "PRINCATIVO = " + std::to_string(principio));
-        EXPECT_TRUE(principal().ListaProdutosAtual->FiltroAtivo);
+        EXPECT_TRUE(principal().ListaProdutosAtual->FiltroAtivo());
         EXPECT_EQ(capturadas.registro,
                   QStringList({"aguarde", "fim aguarde", contagem(static_cast<int>(esperado.size()))}));
         EXPECT_EQ(foco(), principal().DBGridProdutos);
@@ -236,7 +236,7 @@ TEST_F(FiltrosTeste, ReferenceOnlyWithoutAReferenceEmptiesTheListAndF9WaitsForF8
     EXPECT_EQ(produtos().viewSize(), 0u);
     EXPECT_EQ(produtos().indexOrd(), ordem("5"));
     EXPECT_EQ(produtos().queryText(), "PRINCATIVO = " + std::to_string(principio));
-    EXPECT_FALSE(principal().ListaProdutosAtual->FiltroAtivo);
+    EXPECT_FALSE(principal().ListaProdutosAtual->FiltroAtivo());
     EXPECT_EQ(foco(), principal().DBGridProdutos);
     EXPECT_FALSE(aguarde.aberto);
 
@@ -313,7 +313,7 @@ TEST_F(FiltrosTeste, TheIngredientButtonFiltersByTheChosenIngredientOrDoesNothin
     EXPECT_EQ(visao(), esperado);
     EXPECT_EQ(produtos().indexOrd(), ordem("3"));
     EXPECT_EQ(capturadas.registro, QStringList({"aguarde", "fim aguarde", contagem(static_cast<int>(esperado.size()))}));
-    EXPECT_TRUE(principal().ListaProdutosAtual->FiltroAtivo);
+    EXPECT_TRUE(principal().ListaProdutosAtual->FiltroAtivo());
     EXPECT_EQ(foco(), principal().DBGridProdutos);
 }
 
@@ -350,7 +350,7 @@ TEST_F(FiltrosTeste, TheLaboratoryButtonFiltersByTheChosenLaboratoryOrReportsNoP
         EXPECT_EQ(visao(), esperado);
         EXPECT_EQ(produtos().indexOrd(), ordem("9"));
         EXPECT_EQ(produtos().queryText(), "NR_LABOR = " + std::to_string(codigo));
-        EXPECT_EQ(principal().ListaProdutosAtual->FiltroAtivo, !esperado.empty());
+        EXPECT_EQ(principal().ListaProdutosAtual->FiltroAtivo(), !esperado.empty());
         EXPECT_EQ(capturadas.registro,
                   esperado.empty()
                       ? QStringList({"aguarde", "fim aguarde", "beep",
@@ -384,7 +384,7 @@ TEST_F(FiltrosTeste, AProductNewInTheEditionIsListedAsNewAndNotAsAltered) {
         EXPECT_EQ(visao(), esperado);
         EXPECT_EQ(capturadas.registro,
                   QStringList({"aguarde", "fim aguarde", contagem(static_cast<int>(esperado.size()))}));
-        EXPECT_FALSE(principal().ListaProdutosAtual->FiltroAtivo);
+        EXPECT_FALSE(principal().ListaProdutosAtual->FiltroAtivo());
         EXPECT_EQ(produtos().queryText(), "");
     }
 }

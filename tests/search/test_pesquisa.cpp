@@ -290,7 +290,7 @@ TEST_F(PesquisaTeste, AfterF8TypingFollowsTheFullListButANarrowingFilterWaitsFor
 
     irPara(4);
     tecla(Qt::Key_F8);
-    EXPECT_TRUE(lista.FiltroAtivo);
+    EXPECT_TRUE(lista.FiltroAtivo());
     EXPECT_EQ(t.queryText(), "DESCRICAO = ''");
     EXPECT_EQ(t.indexOrd(), ordem("22"));
     EXPECT_EQ(t.viewPosition(), 0);
@@ -303,23 +303,23 @@ TEST_F(PesquisaTeste, AfterF8TypingFollowsTheFullListButANarrowingFilterWaitsFor
         digitarTexto(p.LabeledEditDescricaoProduto, alvo.mid(n - 1, 1));
         EXPECT_EQ(t.recNo(), primeiroCom("22", "DESCRICAO", alvo.left(n))) << alvo.left(n).toStdString();
     }
-    EXPECT_TRUE(lista.FiltroAtivo);
+    EXPECT_TRUE(lista.FiltroAtivo());
     tecla(Qt::Key_Return);
-    EXPECT_FALSE(lista.FiltroAtivo);
+    EXPECT_FALSE(lista.FiltroAtivo());
     EXPECT_EQ(t.recNo(), primeiroCom("22", "DESCRICAO", alvo));
     EXPECT_EQ(foco(), principal().DBGridProdutos);
 
     // A filter that narrows the list holds the cursor until an Enter search.
     const int principio = static_cast<int>(t.fieldDouble("PRINCATIVO"));
     lista.FiltrarPorCodigo("3", "PRINCATIVO", principio, QString());
-    ASSERT_TRUE(lista.FiltroAtivo);
+    ASSERT_TRUE(lista.FiltroAtivo());
     const uint32_t antes = t.recNo();
     ASSERT_NE(antes, comOutro);
     tecla(Qt::Key_F6);
     QTest::keyClicks(p.LabeledEditDescricaoProduto, outro);
     EXPECT_EQ(t.recNo(), antes);
     tecla(Qt::Key_Return);
-    EXPECT_FALSE(lista.FiltroAtivo);
+    EXPECT_FALSE(lista.FiltroAtivo());
     EXPECT_EQ(t.recNo(), comOutro);
     EXPECT_EQ(t.queryText(), "DESCRICAO = ''");
 }
@@ -494,10 +494,10 @@ TEST_F(PesquisaTeste, EnterSearchesTheirMessagesAndWhereTheyLeaveTheList) {
         t.query("");
         t.setOrder(ordem("22"));
         irPara(7);
-        principal().ListaProdutosAtual->FiltroAtivo = false;
+        principal().ListaProdutosAtual->ZerarEstadoPesquisa();
         if (c.filtro) {
+            principal().ListaProdutosAtual->MostrarProdutos(tmptTodos);
             ASSERT_GT(t.query("SUBSTR(DESCRICAO, 1, 2) = '**'"), 0);
-            principal().ListaProdutosAtual->FiltroAtivo = true;
         }
         p.PageControlFiltrar->setCurrentWidget(c.caixa->parentWidget());
         principal().DBGridProdutos->setFocus();
@@ -510,8 +510,8 @@ TEST_F(PesquisaTeste, EnterSearchesTheirMessagesAndWhereTheyLeaveTheList) {
 
         // A filter in force first gives way to the full list, with its own wait message.
         EXPECT_EQ(capturadas.registro, (c.filtro ? QStringList{"aguarde", "fim aguarde"} : vazio) + c.esperado);
-        EXPECT_FALSE(principal().ListaProdutosAtual->FiltroAtivo);
-        EXPECT_FALSE(principal().ListaProdutosAtual->isPesquisaCodBar);
+        EXPECT_FALSE(principal().ListaProdutosAtual->FiltroAtivo());
+        EXPECT_FALSE(principal().ListaProdutosAtual->isPesquisaCodBar());
         EXPECT_FALSE(aguarde.aberto);
         // A filter in force gave way to the full list before the search.
         EXPECT_EQ(QString::fromStdString(t.queryText()), c.filtro ? "DESCRICAO = ''" : "");
@@ -536,7 +536,7 @@ TEST_F(PesquisaTeste, NewAndAlteredViewsSelectTheSecondProductAndTypingReturnsTo
         programa.principal->ListaProdutosAtual->MostrarProdutos(tipo);
         EXPECT_EQ(t.indexOrd(), ordem(sufixo));
         EXPECT_EQ(t.queryText(), "");
-        EXPECT_FALSE(principal().ListaProdutosAtual->FiltroAtivo);
+        EXPECT_FALSE(principal().ListaProdutosAtual->FiltroAtivo());
         ASSERT_GE(t.viewSize(), 2u);
         EXPECT_EQ(capturadas.registro,
                   QStringList({"aguarde", "fim aguarde",
@@ -563,7 +563,7 @@ TEST_F(PesquisaTeste, F6F7AndF8AndTheirLabelsActOnlyOnTheFirstPage) {
     QTest::mouseClick(p.LabelF6Descricao, Qt::LeftButton);
     EXPECT_EQ(foco(), p.LabeledEditDescricaoProduto);
     QTest::mouseClick(p.LabelF8ListarTodos, Qt::LeftButton);
-    EXPECT_TRUE(principal().ListaProdutosAtual->FiltroAtivo);
+    EXPECT_TRUE(principal().ListaProdutosAtual->FiltroAtivo());
     EXPECT_EQ(t.queryText(), "DESCRICAO = ''");
     EXPECT_EQ(foco(), principal().DBGridProdutos);
 
@@ -571,7 +571,7 @@ TEST_F(PesquisaTeste, F6F7AndF8AndTheirLabelsActOnlyOnTheFirstPage) {
         SCOPED_TRACE(pagina);
         tecla(Qt::Key_F2);
         t.query("");
-        principal().ListaProdutosAtual->FiltroAtivo = false;
+        principal().ListaProdutosAtual->ZerarEstadoPesquisa();
         p.PageControlFiltrar->setCurrentIndex(1);
         irPara(3);
         tecla(pagina);
@@ -579,7 +579,7 @@ TEST_F(PesquisaTeste, F6F7AndF8AndTheirLabelsActOnlyOnTheFirstPage) {
         capturadas.registro.clear();
         for (Qt::Key k : {Qt::Key_F6, Qt::Key_F7, Qt::Key_F8}) tecla(k);
         EXPECT_TRUE(capturadas.registro.isEmpty()) << registro().toStdString();
-        EXPECT_FALSE(principal().ListaProdutosAtual->FiltroAtivo);
+        EXPECT_FALSE(principal().ListaProdutosAtual->FiltroAtivo());
         EXPECT_EQ(t.queryText(), "");
         EXPECT_EQ(t.viewPosition(), 3);
         EXPECT_EQ(p.PageControlFiltrar->currentIndex(), 1);

@@ -9,12 +9,16 @@
 #include <fstream>
 #include <vector>
 
-#include "settings/ConfiguracaoIcms.h"
+#include "data/ConfiguracaoFarmacia.h"
 #include "tests/support/TempDir.h"
 #include "xbase/dbf.h"
 #include "xbase/dbf_writer.h"
 
 namespace {
+
+void gravarOpcoesIcms(const std::string& caminho, int generico, int farma) {
+    gravarConfiguracaoFarmacia(caminho, {.icms = OpcoesIcms{generico, farma}, .identificacao = {}});
+}
 
 // The two option fields and a company field that saving must leave as it is.
 std::string criarConfig(const TempDir& dir, const char* razao) {

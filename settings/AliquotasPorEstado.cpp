@@ -1,16 +1,7 @@
-#include "settings/ConfiguracaoIcms.h"
+#include "settings/AliquotasPorEstado.h"
 
+#include <QStringList>
 #include <utility>
-
-#include "xbase/table.h"
-
-void gravarOpcoesIcms(const std::string& caminho, int generico, int farma) {
-    xbase::Table config(caminho, xbase::DbfFile::Mode::ReadWrite);
-    config.editFirst();
-    config.setFieldNumber("ICMSGENER", generico);
-    config.setFieldNumber("ICMSFARMA", farma);
-    config.post();
-}
 
 namespace {
 
