@@ -360,7 +360,7 @@ LeitorXml::Marcacao LeitorXml::lerAbertura() {
     const char* const d = dados_.data();
     size_t p = fimDoNome(inicio_ + 1);
     const std::string_view nome(d + inicio_ + 1, p - inicio_ - 1);
-    lidos_.clear();
+    atributos_.clear();
     bool vazio = false;
     for (;;) {
         const size_t antesDoBranco = p;
@@ -392,9 +392,12 @@ LeitorXml::Marcacao LeitorXml::lerAbertura() {
         if (!fecha) return Marcacao::Incompleta;
         const size_t fimValor = size_t(fecha - d);
         if (std::memchr(d + p + 1, '<', fimValor - p - 1)) invalido(p, "< no valor de um atributo");
-        for (const AtributoLido& outro : lidos_)
+        for (const Atributo& outro : atributos_)
             if (outro.nome == nomeAtributo) invalido(inicioNome, "atributo repetido");
-        lidos_.push_back({nomeAtributo, p + 1, fimValor});
+        // The buffer does not move before the tag ends: the values may lie in it.
+        if (valoresDecodificados_.size() == atributos_.size()) valoresDecodificados_.emplace_back();
+        atributos_.push_back(
+            {nomeAtributo, decodificar(p + 1, fimValor, Modo::Atributo, valoresDecodificados_[atributos_.size()])});
         p = fimValor + 1;
     }
     if (p + 1 - inicio_ > maiorToken_) throw Longo("elemento longo demais");
@@ -404,11 +407,6 @@ LeitorXml::Marcacao LeitorXml::lerAbertura() {
     iniciosAbertos_.push_back(abertos_.size());
     abertos_ += nome;
     nome_ = nomeLocal(nome);
-    atributos_.clear();
-    if (valoresDecodificados_.size() < lidos_.size()) valoresDecodificados_.resize(lidos_.size());
-    for (size_t i = 0; i < lidos_.size(); ++i)
-        atributos_.push_back(
-            {lidos_[i].nome, decodificar(lidos_[i].inicio, lidos_[i].fim, Modo::Atributo, valoresDecodificados_[i])});
     fimPendente_ = vazio;
     inicio_ = p + 1;
     return Marcacao::Abertura;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -107,12 +108,7 @@ private:
     std::vector<size_t> iniciosAbertos_;
     std::string_view nome_, texto_;
     std::vector<Atributo> atributos_;
-    // A tag's attributes as found: their values are decoded once the whole tag is in the buffer.
-    struct AtributoLido {
-        std::string_view nome;
-        size_t inicio, fim;
-    };
-    std::vector<AtributoLido> lidos_;
     std::string textoDecodificado_;
-    std::vector<std::string> valoresDecodificados_;
+    // Room for the values that had references; a deque, whose strings stay where they are as it grows.
+    std::deque<std::string> valoresDecodificados_;
 };

@@ -60,7 +60,14 @@ struct Caso {
 }  // namespace
 
 TEST(LeitorXml, DocumentosBemFormados) {
+    // Many values with references, each kept apart while the tag is read.
+    std::string muitos = "<a", lidos = "<a";
+    for (int i = 0; i < 40; ++i) {
+        muitos += " v" + std::to_string(i) + "=\"&lt;" + std::to_string(i) + "\"";
+        lidos += " v" + std::to_string(i) + "=<" + std::to_string(i);
+    }
     const Caso casos[] = {
+        {"muitos atributos", muitos + "/>", lidos + ">\n</a>\n"},
         {"declaração, vazio e atributos", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<c r=\"A1\" t='s'/>",
          "<c r=A1 t=s>\n</c>\n"},
         {"referências", "<t>a&amp;b&lt;&gt;&quot;&apos;&#65;&#xE9;</t>", "<t>\na&b<>\"'Aé\n</t>\n"},
