@@ -197,9 +197,10 @@ std::string_view LeitorXml::decodificar(size_t inicio, size_t fim, Modo modo, st
 size_t LeitorXml::corteSeguro() const {
     const char* const d = dados_.data();
     size_t corte = fim_;
-    // Not inside a reference,
-    const auto* e = static_cast<const char*>(::memrchr(d + inicio_, '&', fim_ - inicio_));
-    if (e && !std::memchr(e, ';', size_t(d + fim_ - e))) corte = size_t(e - d);
+    // Not inside a reference (the last one, which a ';' has not ended),
+    const std::string_view texto(d + inicio_, fim_ - inicio_);
+    const size_t e = texto.rfind('&');
+    if (e != std::string_view::npos && texto.find(';', e) == std::string_view::npos) corte = inicio_ + e;
     // a character's UTF-8 bytes, an end of line written "\r\n", or a "]]>".
     while (corte > inicio_ && (static_cast<unsigned char>(d[corte - 1]) & 0xC0) == 0x80) --corte;
     if (corte > inicio_ && static_cast<unsigned char>(d[corte - 1]) >= 0xC0) --corte;
