@@ -3,7 +3,8 @@
 // month over it (every product matched, its old prices deciphered and compared), medians of
 // several runs; then the same list as the published workbook (.xlsx, prices as number cells),
 // beside the time of only unpacking its sheet, in the same run. Leaves the last catalogue in the
-// folder for a start-up measurement.
+// folder for a start-up measurement. With --so-listas it writes the lists (both months' CSV and
+// the workbook) and stops, for timing them as whole processes (bench/figuras.sh).
 #include <zip.h>
 
 #include <algorithm>
@@ -149,13 +150,16 @@ int main(int argc, char** argv) {
     fs::path pasta = fs::temp_directory_path() / "ezov-bench-importacao";
     size_t linhas = 25000;
     int repeticoes = 5;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string opcao = argv[i];
-        if (opcao == "--pasta") pasta = argv[i + 1];
-        else if (opcao == "--linhas") linhas = std::strtoul(argv[i + 1], nullptr, 10);
-        else if (opcao == "--repeticoes") repeticoes = std::max(1, std::atoi(argv[i + 1]));
+    bool soListas = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string opcao = argv[i];
+        const bool comValor = i + 1 < argc;
+        if (opcao == "--so-listas") soListas = true;
+        else if (opcao == "--pasta" && comValor) pasta = argv[++i];
+        else if (opcao == "--linhas" && comValor) linhas = std::strtoul(argv[++i], nullptr, 10);
+        else if (opcao == "--repeticoes" && comValor) repeticoes = std::max(1, std::atoi(argv[++i]));
         else {
-            std::fprintf(stderr, "uso: bench_importacao [--pasta DIR] [--linhas N] [--repeticoes R]\n");
+            std::fprintf(stderr, "uso: bench_importacao [--pasta DIR] [--linhas N] [--repeticoes R] [--so-listas]\n");
             return 2;
         }
     }
@@ -166,6 +170,13 @@ int main(int argc, char** argv) {
     std::ofstream(mes1, std::ios::binary) << lista;
     std::ofstream(mes2, std::ios::binary) << lista << linhaNova;  // next month: one product more
     std::printf("lista de %zu linhas, %.1f MB\n", linhas, double(fs::file_size(mes1)) / 1e6);
+    const fs::path xlsx = pasta / "lista-mes1.xlsx";
+    gravarXlsx(xlsx, lista);
+    if (soListas) {
+        std::printf("listas em %s: %s, %s, %s\n", pasta.c_str(), mes1.filename().c_str(), mes2.filename().c_str(),
+                    xlsx.filename().c_str());
+        return 0;
+    }
 
     const fs::path anterior = pasta / "anterior", catalogo = pasta / "catalogo";
     std::vector<double> novo, seguinte;
@@ -186,8 +197,7 @@ int main(int argc, char** argv) {
     std::printf("mês seguinte: %zu produtos (%zu novo, %zu sem alteração), mediana %.3f s\n", resumo.produtos,
                 resumo.novos, resumo.semAlteracao, mediana(seguinte));
 
-    const fs::path xlsx = pasta / "lista-mes1.xlsx", deXlsx = pasta / "catalogo-xlsx";
-    gravarXlsx(xlsx, lista);
+    const fs::path deXlsx = pasta / "catalogo-xlsx";
     std::vector<double> desempacotar, importarXlsx;
     size_t bytesPlanilha = 0;
     for (int r = 0; r < repeticoes; ++r) {

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Times a command as whole processes, from its start to its exit, run in turn with a yardstick.
 
-    bench/tempos_em_turnos.py [-n RUNS] [--preparo 'SHELL TEXT'] --regua 'COMMAND' -- COMMAND [ARG ...]
+    bench/tempos_em_turnos.py [-n RUNS] [--preparo 'SHELL TEXT'] [--preparo-regua 'SHELL TEXT'] --regua 'COMMAND' -- COMMAND [ARG ...]
 
 The command (A) and the yardstick (B) run one after the other, RUNS times each after one run of
 each that is not counted; A/B is taken pair by pair, so that a machine whose speed drifts still
 gives a fair ratio. --preparo runs before every run of A and is not timed (for a first start:
-removing the index files). Wall time is a monotonic clock around the process; peak is the
+removing the index files), --preparo-regua the same before every run of B (an import into an empty
+folder: removing the last one). Wall time is a monotonic clock around the process; peak is the
 largest resident size of the process and of the children it waited for. Both commands get an
 empty standard input and their output is thrown away. Prints min, median and max of each; quote
 the median. Any run that does not end with status 0 stops it with status 1.
@@ -40,6 +41,7 @@ def main():
     parser = argparse.ArgumentParser(usage=__doc__.split("\n\n")[1].strip())
     parser.add_argument("-n", type=int, default=9, dest="execucoes")
     parser.add_argument("--preparo", default="")
+    parser.add_argument("--preparo-regua", default="")
     parser.add_argument("--regua", required=True)
     parser.add_argument("comando", nargs=argparse.REMAINDER)
     args = parser.parse_args()
@@ -53,6 +55,8 @@ def main():
         if args.preparo:
             subprocess.run(args.preparo, shell=True, check=True)
         medida_a = executar(comando)
+        if args.preparo_regua:
+            subprocess.run(args.preparo_regua, shell=True, check=True)
         medida_b = executar(regua)
         if i > 0:
             a.append(medida_a)

@@ -1,6 +1,7 @@
 #include "data/PreparoIndices.h"
 
 #include <future>
+#include <memory>
 #include <vector>
 
 #include "data/Aguarde.h"
@@ -20,20 +21,22 @@ struct EdicaoRecusada {
 
 // An index file is attached only when its header is sound and it was made from the set's own key
 // and condition; a file changed since it was last found sound must also have a sound tree whose
-// every record lies in the table. Anything else is built again.
-bool indiceUtilizavel(const std::string& caminho, const DefinicaoIndice& definicao, uint32_t registrosTabela,
-                      bool conferirArvore) {
+// every record lies in the table. Anything else is built again (null). The file opened for the
+// check is the one attached: a later start opens each file once.
+std::unique_ptr<xbase::NtxReader> indiceUtilizavel(const std::string& caminho, const DefinicaoIndice& definicao,
+                                                   uint32_t registrosTabela, bool conferirArvore) {
     try {
-        xbase::NtxReader leitor(caminho);
-        if (leitor.header().keyExpression != definicao.chave || leitor.header().forExpression != definicao.condicao)
-            return false;
-        if (!conferirArvore) return true;
-        std::vector<uint32_t> registros;
-        std::vector<const char*> chaves;
-        leitor.readAll(registros, chaves, registrosTabela);
-        return true;
+        auto leitor = std::make_unique<xbase::NtxReader>(caminho);
+        if (leitor->header().keyExpression != definicao.chave || leitor->header().forExpression != definicao.condicao)
+            return nullptr;
+        if (conferirArvore) {
+            std::vector<uint32_t> registros;
+            std::vector<const char*> chaves;
+            leitor->readAll(registros, chaves, registrosTabela);
+        }
+        return leitor;
     } catch (const xbase::Error&) {
-        return false;
+        return nullptr;
     }
 }
 
@@ -70,7 +73,7 @@ ConjuntoPreparado prepararConjuntoIndices(xbase::Table& produtos, const std::str
     std::future<int64_t> maiorEdicaoLida;
     if (mesmaOrigem && !anterior.maiorEdicao)
         maiorEdicaoLida = std::async(std::launch::async, [&] { return produtos.maxOf("EDICAO"); });
-    std::vector<bool> utilizaveis(conjunto.size(), false);
+    std::vector<std::unique_ptr<xbase::NtxReader>> utilizaveis(conjunto.size());
     for (size_t i = 0; mesmaOrigem && i < conjunto.size(); ++i) {
         const std::string nome = nomeDoArquivo(arquivos[i]);
         const std::string identidade = identidadeSeExistir(arquivos[i]);
@@ -118,7 +121,8 @@ ConjuntoPreparado prepararConjuntoIndices(xbase::Table& produtos, const std::str
         origem.indices[nomeDoArquivo(construido.path)] = identidadeArquivo(construido.path);
     for (size_t i = 0; i < conjunto.size(); ++i) {
         if (i > 0) AvancarProgresso(22);
-        preparado.ordens[QString::fromStdString(conjunto[i].sufixo)] = produtos.indexOpen(arquivos[i]);
+        preparado.ordens[QString::fromStdString(conjunto[i].sufixo)] =
+            utilizaveis[i] ? produtos.indexOpen(std::move(utilizaveis[i])) : produtos.indexOpen(arquivos[i]);
     }
 
     if (origem != anterior) gravarOrigemIndices(caminhoOrigem, origem);

@@ -123,9 +123,13 @@ std::string precoDeNumero(std::string_view t) {
     auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (erro != std::errc() || fim != t.data() + t.size() || !(v >= 0) || v >= 1e15) return {};
     const long long centavos = std::llround(v * 100);
+    // Written by hand: a formatted print per price cost a tenth of reading a workbook.
     char texto[32];
-    std::snprintf(texto, sizeof texto, "%lld,%02lld", centavos / 100, centavos % 100);
-    return texto;
+    char* escrito = std::to_chars(texto, texto + sizeof texto - 3, centavos / 100).ptr;
+    *escrito++ = ',';
+    *escrito++ = char('0' + centavos % 100 / 10);
+    *escrito++ = char('0' + centavos % 10);
+    return std::string(texto, escrito);
 }
 
 // An EAN of up to 14 digits; 0 for an empty slot, which the list writes "    -     ".

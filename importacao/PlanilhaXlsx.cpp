@@ -2,9 +2,11 @@
 
 #include <zip.h>
 
-#include <QXmlStreamReader>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+
+#include "importacao/LeitorXml.h"
 
 namespace {
 
@@ -46,12 +48,18 @@ PlanilhaIlegivel erroZip(int codigo, const std::string& parte) {
     }
 }
 
+using Token = LeitorXml::Token;
+
 // One part of the workbook parsed as it is unpacked, within the bounds of a price list, and
 // read to its end once its document ends.
 class ParteXml {
 public:
     ParteXml(zip_t* zip, const std::string& nome, const AcompanhamentoImportacao& acompanhamento)
-        : nome_(nome), acompanhamento_(acompanhamento) {
+        : nome_(nome),
+          acompanhamento_(acompanhamento),
+          // The reader holds a token's bytes until it ends: a text, a name or an attribute that
+          // goes on is refused at a bound the texts' own (kMaiorTexto) leave room for.
+          xml_([this](char* destino, size_t maximo) { return ler(destino, maximo); }, PlanilhaXlsx::kMaiorTexto + kBloco) {
         zip_stat_t st;
         zip_stat_init(&st);
         // The size the container declares refuses a bomb before any of it is unpacked; the
@@ -65,40 +73,33 @@ public:
     ParteXml(const ParteXml&) = delete;
     ParteXml& operator=(const ParteXml&) = delete;
 
-    // The next token; EndDocument at the end of the part. Throws PlanilhaIlegivel.
-    QXmlStreamReader::TokenType proximo() {
-        if (fimXml_) return QXmlStreamReader::EndDocument;
-        for (;;) {
-            const QXmlStreamReader::TokenType t = xml_.readNext();
-            if (t != QXmlStreamReader::Invalid) {
-                semToken_ = 0;
-                if (t == QXmlStreamReader::StartElement && ++profundidade_ > PlanilhaXlsx::kMaiorProfundidade)
-                    throw naoELista("elementos encaixados em mais de " +
-                                    std::to_string(PlanilhaXlsx::kMaiorProfundidade) + " níveis em " + nome_);
-                if (t == QXmlStreamReader::EndElement) --profundidade_;
-                if (t == QXmlStreamReader::EndDocument) {
-                    lerAteOFim();
-                    fimXml_ = true;
-                }
-                return t;
-            }
-            if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError || fimArquivo_)
-                throw danificada("XML inválido em " + nome_ + ", linha " + std::to_string(xml_.lineNumber()));
-            // The reader holds a token's bytes until it ends: a text, a name or an attribute
-            // that goes on is refused here, at a bound the texts' own (kMaiorTexto) leave room for.
-            if (semToken_ > PlanilhaXlsx::kMaiorTexto + kBloco) throw longo();
-            const size_t n = ler();
-            fimArquivo_ = n == 0;
-            semToken_ += n;
-            xml_.addData(QByteArray(bloco_.data(), qsizetype(n)));
+    // The next token; FimDocumento at the end of the part. Throws PlanilhaIlegivel.
+    Token proximo() {
+        if (fimXml_) return Token::FimDocumento;
+        Token t;
+        try {
+            t = xml_.proximo();
+        } catch (const LeitorXml::Invalido&) {
+            throw danificada("XML inválido em " + nome_ + ", linha " + std::to_string(xml_.linha()));
+        } catch (const LeitorXml::Longo&) {
+            throw longo();
         }
+        if (t == Token::Abertura && ++profundidade_ > PlanilhaXlsx::kMaiorProfundidade)
+            throw naoELista("elementos encaixados em mais de " + std::to_string(PlanilhaXlsx::kMaiorProfundidade) +
+                            " níveis em " + nome_);
+        if (t == Token::Fechamento) --profundidade_;
+        if (t == Token::FimDocumento) {
+            lerAteOFim();
+            fimXml_ = true;
+        }
+        return t;
     }
-    const QXmlStreamReader& xml() const { return xml_; }
+    const LeitorXml& xml() const { return xml_; }
     const std::string& nome() const { return nome_; }
 
     // What is left of the part is read only for the checksum at its end.
     void lerAteOFim() {
-        while (!fimArquivo_) fimArquivo_ = ler() == 0;
+        while (!fimArquivo_) ler(resto_.data(), resto_.size());
     }
 
     // A text of the part past kMaiorTexto.
@@ -111,30 +112,31 @@ private:
         return naoELista(nome_ + " descompactada passa de " + std::to_string(PlanilhaXlsx::kMaiorParte >> 20) + " MB");
     }
 
-    // The next block unpacked; 0 at the part's end, its checksum then checked.
-    size_t ler() {
+    // Up to `maximo` bytes unpacked into `destino`; 0 at the part's end, its checksum then checked.
+    size_t ler(char* destino, size_t maximo) {
+        if (fimArquivo_) return 0;
         acompanhamento_.verificarCancelamento();
-        const zip_int64_t n = zip_fread(arquivo_, bloco_.data(), bloco_.size());
+        const zip_int64_t n = zip_fread(arquivo_, destino, maximo);
         if (n < 0) throw erroZip(zip_error_code_zip(zip_file_get_error(arquivo_)), nome_);
         lidos_ += uint64_t(n);
         if (lidos_ > PlanilhaXlsx::kMaiorParte) throw grande();
+        fimArquivo_ = n == 0;
         return size_t(n);
     }
 
     std::string nome_;
     const AcompanhamentoImportacao& acompanhamento_;
     zip_file_t* arquivo_;
-    QXmlStreamReader xml_;
-    std::vector<char> bloco_ = std::vector<char>(kBloco);
+    LeitorXml xml_;
+    std::vector<char> resto_ = std::vector<char>(kBloco);
     uint64_t lidos_ = 0;
-    size_t semToken_ = 0;  // bytes handed to the reader since its last token
     int profundidade_ = 0;
     bool fimArquivo_ = false, fimXml_ = false;
 };
 
 // A part's name from a relationship's target, relative to "xl/" or absolute.
-std::string nomeParte(const QString& alvo) {
-    return alvo.startsWith('/') ? alvo.mid(1).toStdString() : "xl/" + alvo.toStdString();
+std::string nomeParte(std::string_view alvo) {
+    return alvo.substr(0, 1) == "/" ? std::string(alvo.substr(1)) : "xl/" + std::string(alvo);
 }
 
 // The rich text of an <si> or <is> element the reader stands in: its <t> runs, phonetic
@@ -145,35 +147,33 @@ std::string textoRico(ParteXml& parte) {
     bool emT = false;
     while (profundidade > 0) {
         switch (parte.proximo()) {
-        case QXmlStreamReader::StartElement:
+        case Token::Abertura:
             ++profundidade;
-            if (parte.xml().name() == u"rPh") ++guia;
-            emT = parte.xml().name() == u"t" && guia == 0;
+            if (parte.xml().nome() == "rPh") ++guia;
+            emT = parte.xml().nome() == "t" && guia == 0;
             break;
-        case QXmlStreamReader::EndElement:
+        case Token::Fechamento:
             --profundidade;
-            if (parte.xml().name() == u"rPh") --guia;
+            if (parte.xml().nome() == "rPh") --guia;
             emT = false;
             break;
-        case QXmlStreamReader::Characters:
-            if (emT) texto += parte.xml().text().toUtf8().toStdString();
+        case Token::Texto:
+            if (emT) texto += parte.xml().texto();
             if (texto.size() > PlanilhaXlsx::kMaiorTexto) throw parte.longo();
             break;
-        case QXmlStreamReader::EndDocument:
+        case Token::FimDocumento:
             throw danificada("texto sem fim em " + parte.nome());
-        default:
-            break;
         }
     }
     return texto;
 }
 
 // The column of a cell reference ("AB12" → 27); -1 without one.
-int colunaDaReferencia(QStringView ref) {
+int colunaDaReferencia(std::string_view ref) {
     int coluna = 0, letras = 0;
-    for (QChar c : ref) {
-        if (c < u'A' || c > u'Z') break;
-        coluna = coluna * 26 + (c.unicode() - 'A' + 1);
+    for (char c : ref) {
+        if (c < 'A' || c > 'Z') break;
+        coluna = coluna * 26 + (c - 'A' + 1);
         if (++letras > 3) return -1;
     }
     return letras == 0 ? -1 : coluna - 1;
@@ -181,6 +181,16 @@ int colunaDaReferencia(QStringView ref) {
 
 // A number as the sheet writes it; a whole one below 10^15 in plain digits.
 std::string textoNumero(const std::string& valor) {
+    // Most cells are plain digits or a price with cents, already as they are written here: up to
+    // 15 digits a double holds exactly, so reading them would give them back.
+    const size_t ponto = valor.find('.');
+    const size_t digitos = valor.size() - (ponto == std::string::npos ? 0 : 1);
+    const bool simples = digitos > 0 && digitos <= 15 && ponto != 0 &&
+                         std::all_of(valor.begin(), valor.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+    if (simples && ponto == std::string::npos && (valor[0] != '0' || valor.size() == 1)) return valor;
+    if (simples && ponto != std::string::npos && valor.find_first_not_of('0', ponto + 1) != std::string::npos &&
+        valor.find('.', ponto + 1) == std::string::npos && (valor[0] != '0' || ponto == 1))
+        return valor;
     double v = 0;
     auto [fim, erro] = std::from_chars(valor.data(), valor.data() + valor.size(), v);
     if (erro != std::errc() || fim != valor.data() + valor.size() || v != std::floor(v) || std::fabs(v) >= 1e15)
@@ -194,6 +204,23 @@ size_t indiceCompartilhado(const std::string& valor) {
     size_t i = 0;
     auto [fim, erro] = std::from_chars(valor.data(), valor.data() + valor.size(), i);
     return valor.empty() || erro != std::errc() || fim != valor.data() + valor.size() ? SIZE_MAX : i;
+}
+
+// What a cell holds, by its type attribute: a number ("n" or none), a shared string's index
+// ("s"), or a text of its own.
+enum class Tipo { Numero, Compartilhado, Texto };
+
+Tipo tipoDaCelula(std::string_view t) {
+    return t.empty() || t == "n" ? Tipo::Numero : t == "s" ? Tipo::Compartilhado : Tipo::Texto;
+}
+
+// A row's number as its reference gives it; 0 when it gives none (digits, blanks around them).
+size_t numeroDaLinha(std::string_view r) {
+    while (!r.empty() && (r.front() == ' ' || r.front() == '\t' || r.front() == '\n' || r.front() == '\r')) r.remove_prefix(1);
+    while (!r.empty() && (r.back() == ' ' || r.back() == '\t' || r.back() == '\n' || r.back() == '\r')) r.remove_suffix(1);
+    size_t n = 0;
+    auto [fim, erro] = std::from_chars(r.data(), r.data() + r.size(), n);
+    return erro == std::errc() && fim == r.data() + r.size() ? n : 0;
 }
 
 struct FecharZip {
@@ -227,6 +254,7 @@ struct PlanilhaXlsx::Estado {
     Zip zip;  // declared before the sheet's part, which closes first
     TextosCompartilhados compartilhados;
     std::unique_ptr<ParteXml> planilha;
+    std::string valor;  // the cell being read, its room kept from one row to the next
 };
 
 namespace {
@@ -251,26 +279,26 @@ Zip abrir(const std::string& arquivo, const std::string* conteudo) {
 }
 
 // The targets of the workbook's relationships whose type ends with `tipo`, by id.
-std::vector<std::pair<QString, std::string>> relacoes(zip_t* zip, QStringView tipo,
-                                                      const AcompanhamentoImportacao& acompanhamento) {
-    std::vector<std::pair<QString, std::string>> r;
+std::vector<std::pair<std::string, std::string>> relacoes(zip_t* zip, std::string_view tipo,
+                                                          const AcompanhamentoImportacao& acompanhamento) {
+    std::vector<std::pair<std::string, std::string>> r;
     ParteXml rels(zip, "xl/_rels/workbook.xml.rels", acompanhamento);
-    for (QXmlStreamReader::TokenType t; (t = rels.proximo()) != QXmlStreamReader::EndDocument;) {
-        if (t != QXmlStreamReader::StartElement || rels.xml().name() != u"Relationship") continue;
-        const QXmlStreamAttributes a = rels.xml().attributes();
-        if (a.value("Type").endsWith(tipo)) r.emplace_back(a.value("Id").toString(), nomeParte(a.value("Target").toString()));
+    for (Token t; (t = rels.proximo()) != Token::FimDocumento;) {
+        if (t != Token::Abertura || rels.xml().nome() != "Relationship") continue;
+        if (rels.xml().atributo("Type").ends_with(tipo))
+            r.emplace_back(rels.xml().atributo("Id"), nomeParte(rels.xml().atributo("Target")));
     }
     return r;
 }
 
 std::string primeiraPlanilha(zip_t* zip, const AcompanhamentoImportacao& acompanhamento) {
-    QString id;
+    std::string id;
     ParteXml livro(zip, "xl/workbook.xml", acompanhamento);
-    for (QXmlStreamReader::TokenType t; (t = livro.proximo()) != QXmlStreamReader::EndDocument;)
-        if (id.isEmpty() && t == QXmlStreamReader::StartElement && livro.xml().name() == u"sheet")
-            for (const QXmlStreamAttribute& a : livro.xml().attributes())
-                if (a.name() == u"id") id = a.value().toString();  // r:id, whatever its prefix
-    for (const auto& [rid, parte] : relacoes(zip, u"/worksheet", acompanhamento))
+    for (Token t; (t = livro.proximo()) != Token::FimDocumento;)
+        if (id.empty() && t == Token::Abertura && livro.xml().nome() == "sheet")
+            for (const LeitorXml::Atributo& a : livro.xml().atributos())
+                if (LeitorXml::nomeLocal(a.nome) == "id") id = a.valor;  // r:id, whatever its prefix
+    for (const auto& [rid, parte] : relacoes(zip, "/worksheet", acompanhamento))
         if (rid == id) return parte;
     throw naoELista("nenhuma planilha");
 }
@@ -288,10 +316,10 @@ PlanilhaXlsx::PlanilhaXlsx(const std::string& arquivo, const std::string* conteu
     estado_->zip = abrir(arquivo, conteudo);
     zip_t* zip = estado_->zip.get();
     const std::string planilha = primeiraPlanilha(zip, acompanhamento);
-    for (const auto& [id, parte] : relacoes(zip, u"/sharedStrings", acompanhamento)) {
+    for (const auto& [id, parte] : relacoes(zip, "/sharedStrings", acompanhamento)) {
         ParteXml textos(zip, parte, acompanhamento);
-        for (QXmlStreamReader::TokenType t; (t = textos.proximo()) != QXmlStreamReader::EndDocument;)
-            if (t == QXmlStreamReader::StartElement && textos.xml().name() == u"si")
+        for (Token t; (t = textos.proximo()) != Token::FimDocumento;)
+            if (t == Token::Abertura && textos.xml().nome() == "si")
                 estado_->compartilhados.acrescentar(textoRico(textos));
     }
     estado_->planilha = std::make_unique<ParteXml>(zip, planilha, acompanhamento);
@@ -303,44 +331,44 @@ void PlanilhaXlsx::lerAteOFim() { estado_->planilha->lerAteOFim(); }
 
 bool PlanilhaXlsx::proxima(LinhaPlanilha& l) {
     ParteXml& xml = *estado_->planilha;
+    std::string& valor = estado_->valor;
     bool algum = false;
     int coluna = -1;
-    QString tipo;
-    std::string valor;
+    Tipo tipo = Tipo::Numero;
     bool emV = false;
-    for (QXmlStreamReader::TokenType t; (t = xml.proximo()) != QXmlStreamReader::EndDocument;) {
-        const QStringView nome = xml.xml().name();
-        if (t == QXmlStreamReader::StartElement) {
-            const QXmlStreamAttributes a = xml.xml().attributes();
-            if (nome == u"row") {
-                const size_t n = a.value("r").toULongLong();
+    for (Token t; (t = xml.proximo()) != Token::FimDocumento;) {
+        if (t == Token::Abertura) {
+            const std::string_view nome = xml.xml().nome();
+            if (nome == "row") {
+                const size_t n = numeroDaLinha(xml.xml().atributo("r"));
                 l.linha = n != 0 ? n : l.linha + 1;
                 l.campos.clear();
                 l.numeros.clear();
                 coluna = -1;
                 algum = false;
-            } else if (nome == u"c") {
-                const int c = colunaDaReferencia(a.value("r"));
+            } else if (nome == "c") {
+                const int c = colunaDaReferencia(xml.xml().atributo("r"));
                 coluna = c >= 0 ? c : coluna + 1;
                 if (size_t(coluna) >= kMaiorColuna)
                     throw danificada("a linha " + std::to_string(l.linha) + " passa de " + std::to_string(kMaiorColuna) +
                                      " colunas");
-                tipo = a.value("t").toString();
+                tipo = tipoDaCelula(xml.xml().atributo("t"));
                 valor.clear();
-            } else if (nome == u"v") {
+            } else if (nome == "v") {
                 emV = true;
-            } else if (nome == u"is") {
+            } else if (nome == "is") {
                 valor = textoRico(xml);
             }
-        } else if (t == QXmlStreamReader::Characters && emV) {
-            valor += xml.xml().text().toUtf8().toStdString();
+        } else if (t == Token::Texto && emV) {
+            valor += xml.xml().texto();
             if (valor.size() > kMaiorTexto) throw xml.longo();
-        } else if (t == QXmlStreamReader::EndElement) {
-            if (nome == u"v") {
+        } else if (t == Token::Fechamento) {
+            const std::string_view nome = xml.xml().nome();
+            if (nome == "v") {
                 emV = false;
-            } else if (nome == u"c" && coluna >= 0) {
-                const bool numero = tipo.isEmpty() || tipo == u"n";
-                if (tipo == u"s") {
+            } else if (nome == "c" && coluna >= 0) {
+                const bool numero = tipo == Tipo::Numero;
+                if (tipo == Tipo::Compartilhado) {
                     const size_t i = indiceCompartilhado(valor);
                     if (i >= estado_->compartilhados.size())
                         throw danificada("a linha " + std::to_string(l.linha) + " cita um texto que não existe");
@@ -353,7 +381,7 @@ bool PlanilhaXlsx::proxima(LinhaPlanilha& l) {
                 l.campos[size_t(coluna)] = numero ? textoNumero(valor) : valor;
                 l.numeros[size_t(coluna)] = numero && !valor.empty();
                 algum = algum || !valor.empty();
-            } else if (nome == u"row" && algum) {
+            } else if (nome == "row" && algum) {
                 return true;
             }
         }

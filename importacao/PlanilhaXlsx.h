@@ -9,7 +9,7 @@
 #include "importacao/AcompanhamentoImportacao.h"
 
 // The rows of the first sheet of an Excel workbook (.xlsx), read as a stream: the container is
-// opened with libzip and the sheet's XML parsed with Qt's stream reader as it is unpacked, so
+// opened with libzip and the sheet's XML parsed (LeitorXml) as it is unpacked, so
 // memory holds the shared strings and one row, never the sheet. Every part read is read to its
 // end, where libzip checks its checksum: a workbook damaged in one bit is refused, never read as
 // another price.

@@ -101,6 +101,8 @@ NtxReader::~NtxReader() { delete impl_; }
 
 const NtxHeader& NtxReader::header() const { return impl_->header; }
 
+const std::string& NtxReader::path() const { return impl_->path; }
+
 bool NtxReader::lost() const { return impl_->mapping.lost(); }
 
 void NtxReader::readAll(std::vector<uint32_t>& recnos, std::vector<const char*>& keys, uint32_t recordCount) const {

@@ -28,6 +28,7 @@ public:
     NtxReader& operator=(const NtxReader&) = delete;
 
     const NtxHeader& header() const;
+    const std::string& path() const;
     // All entries in index order: record numbers and pointers to their keys (keySize bytes each,
     // inside the mapping, valid while the reader lives). Throws Error on a damaged tree
     // (offsets outside the file, bad counts, loops, leaves at different depths) or a record

@@ -384,11 +384,13 @@ std::vector<int> Table::indexMany(const std::vector<IndexRequest>& requests) {
     return numbers;
 }
 
-int Table::indexOpen(const std::string& path) {
+int Table::indexOpen(const std::string& path) { return indexOpen(std::make_unique<NtxReader>(path)); }
+
+int Table::indexOpen(std::unique_ptr<NtxReader> reader) {
     auto o = std::make_unique<Order>();
-    o->reader = std::make_unique<NtxReader>(path);
+    o->reader = std::move(reader);
     const NtxHeader& h = o->reader->header();
-    o->info = OrderInfo{path, h.keyExpression, h.forExpression, h.keySize};
+    o->info = OrderInfo{o->reader->path(), h.keyExpression, h.forExpression, h.keySize};
     o->keyDecimals = h.keyDecimals;
     impl_->attach(std::move(o));
     return static_cast<int>(impl_->orders.size());

@@ -10,6 +10,7 @@
 #include "xbase/error.h"
 #include "xbase/field.h"
 #include "xbase/index_build.h"
+#include "xbase/ntx_reader.h"
 
 namespace xbase {
 
@@ -91,6 +92,9 @@ public:
     // Attaches an existing file; throws Error when it is missing, damaged or its key or condition
     // does not compile against this table.
     int indexOpen(const std::string& path);
+    // The same with the file already opened (its header read, e.g. to check it): it is not
+    // opened again. REQUIRES: reader != nullptr.
+    int indexOpen(std::unique_ptr<NtxReader> reader);
     int orderCount() const;
     const OrderInfo& orderInfo(int order) const;  // REQUIRES: 1 <= order <= orderCount()
     // Keeps the cursor on its record when the new view holds it, else goes to the first record.
