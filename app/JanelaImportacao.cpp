@@ -119,6 +119,15 @@ JanelaImportacao::JanelaImportacao(const QString& pastaCatalogo, QWidget* parent
     setModal(true);
     setMinimumWidth(620);
 
+    criarAvisos();
+    criarControles();
+    dispor();
+    ligar();
+    EditLista->setFocus();
+}
+
+// Where to download the list, which folder it goes into, and whether the program is open on it.
+void JanelaImportacao::criarAvisos() {
     LabelOndeBaixar = new QLabel(
         QStringLiteral("Baixe a lista de preços máximos ao consumidor (PMC) do mês, como pasta de trabalho (.xlsx) "
                        "ou CSV, da página \"Listas de preços de medicamentos\" da Câmara de Regulação do Mercado de "
@@ -143,10 +152,11 @@ JanelaImportacao::JanelaImportacao(const QString& pastaCatalogo, QWidget* parent
     LabelProgramaAberto->setWordWrap(true);
     LabelProgramaAberto->setVisible(programaAbertoNaPasta(pasta_));
 
-    auto* rotuloLista = new QLabel(QStringLiteral("&Lista de preços (.xlsx ou .csv):"), this);
+}
+
+void JanelaImportacao::criarControles() {
     EditLista = new QLineEdit(this);
     EditLista->setObjectName(QStringLiteral("EditLista"));
-    rotuloLista->setBuddy(EditLista);
     BotaoEscolher = new QPushButton(QStringLiteral("&Escolher…"), this);
     BotaoEscolher->setObjectName(QStringLiteral("BotaoEscolher"));
     BotaoEscolher->setAutoDefault(false);
@@ -179,12 +189,10 @@ JanelaImportacao::JanelaImportacao(const QString& pastaCatalogo, QWidget* parent
     // The import says its rows from its own thread; the window shows the latest a few times a second.
     relogioAndamento_ = new QTimer(this);
     relogioAndamento_->setInterval(200);
-    auto* rotuloResultado = new QLabel(QStringLiteral("&Resultado:"), this);
     TextoResultado = new QPlainTextEdit(this);
     TextoResultado->setObjectName(QStringLiteral("TextoResultado"));
     TextoResultado->setReadOnly(true);
     TextoResultado->setTabChangesFocus(true);
-    rotuloResultado->setBuddy(TextoResultado);
     BotaoAbrirPrograma = new QPushButton(QStringLiteral("&Abrir o programa"), this);
     BotaoAbrirPrograma->setObjectName(QStringLiteral("BotaoAbrirPrograma"));
     BotaoAbrirPrograma->hide();
@@ -192,6 +200,13 @@ JanelaImportacao::JanelaImportacao(const QString& pastaCatalogo, QWidget* parent
     BotaoFechar->setObjectName(QStringLiteral("BotaoFechar"));
     BotaoFechar->setAutoDefault(false);
 
+}
+
+void JanelaImportacao::dispor() {
+    auto* rotuloLista = new QLabel(QStringLiteral("&Lista de preços (.xlsx ou .csv):"), this);
+    rotuloLista->setBuddy(EditLista);
+    auto* rotuloResultado = new QLabel(QStringLiteral("&Resultado:"), this);
+    rotuloResultado->setBuddy(TextoResultado);
     auto* linhaLista = new QHBoxLayout;
     linhaLista->addWidget(EditLista, 1);
     linhaLista->addWidget(BotaoEscolher);
@@ -218,6 +233,9 @@ JanelaImportacao::JanelaImportacao(const QString& pastaCatalogo, QWidget* parent
     coluna->addWidget(TextoResultado, 1);
     coluna->addLayout(botoes);
 
+}
+
+void JanelaImportacao::ligar() {
     connect(EditLista, &QLineEdit::textChanged, this,
             [this] { BotaoImportar->setEnabled(podeImportar()); });
     connect(BotaoEscolher, &QPushButton::clicked, this, &JanelaImportacao::escolherLista);
@@ -226,7 +244,6 @@ JanelaImportacao::JanelaImportacao(const QString& pastaCatalogo, QWidget* parent
     connect(relogioAndamento_, &QTimer::timeout, this, &JanelaImportacao::mostrarLinhasLidas);
     connect(BotaoAbrirPrograma, &QPushButton::clicked, this, &QDialog::accept);
     connect(BotaoFechar, &QPushButton::clicked, this, &JanelaImportacao::reject);
-    EditLista->setFocus();
 }
 
 JanelaImportacao::~JanelaImportacao() {

@@ -66,6 +66,10 @@ protected:
     void showEvent(QShowEvent* evento) override;
 
 private:
+    void criarAvisos();
+    void criarControles();
+    void dispor();
+    void ligar();
     struct Execucao;
 
     void escolherLista();
