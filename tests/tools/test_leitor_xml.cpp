@@ -35,12 +35,12 @@ std::string tokens(const std::string& documento, size_t pedaco = 1 << 16) {
             }
             fecharTexto();
             if (t == LeitorXml::Token::Fechamento) {
-                saida += "</" + std::string(xml.nome()) + ">\n";
+                saida.append("</").append(xml.nome()).append(">\n");
                 continue;
             }
-            saida += "<" + std::string(xml.nome());
+            saida.append("<").append(xml.nome());
             for (const LeitorXml::Atributo& a : xml.atributos())
-                saida += " " + std::string(a.nome) + "=" + std::string(a.valor);
+                saida.append(" ").append(a.nome).append("=").append(a.valor);
             saida += ">\n";
         }
     } catch (const LeitorXml::Invalido&) {
