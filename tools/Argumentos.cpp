@@ -35,21 +35,21 @@ std::string Argumentos::obrigatorio(const std::string& nome) const {
     return valor(nome);
 }
 
-long Argumentos::inteiro(const std::string& nome, long padrao, long minimo, long maximo) const {
+long long Argumentos::inteiro(const std::string& nome, long long padrao, long long minimo, long long maximo) const {
     return tem(nome) ? lerInteiro(valores_.at(nome), minimo, maximo, "--" + nome) : padrao;
 }
 
-long lerInteiro(const std::string& texto, long minimo, long maximo, const std::string& opcao) {
+long long lerInteiro(const std::string& texto, long long minimo, long long maximo, const std::string& opcao) {
     const auto recusar = [&] {
         throw std::invalid_argument(opcao + " espera um número inteiro de " + std::to_string(minimo) + " a " +
                                     std::to_string(maximo) + ": " + texto);
     };
-    // strtol would skip leading blanks and take "12abc" as 12.
+    // strtoll would skip leading blanks and take "12abc" as 12.
     const size_t inicio = !texto.empty() && (texto[0] == '-' || texto[0] == '+') ? 1 : 0;
     if (inicio >= texto.size() || !std::isdigit(static_cast<unsigned char>(texto[inicio]))) recusar();
     errno = 0;
     char* fim = nullptr;
-    const long n = std::strtol(texto.c_str(), &fim, 10);
+    const long long n = std::strtoll(texto.c_str(), &fim, 10);
     if (*fim != '\0' || errno == ERANGE || n < minimo || n > maximo) recusar();
     return n;
 }

@@ -20,7 +20,8 @@ public:
     std::string obrigatorio(const std::string& nome) const;
     // The option's whole number, `padrao` when it is absent. Throws std::invalid_argument naming
     // the option when the value is not a whole number from `minimo` to `maximo`.
-    long inteiro(const std::string& nome, long padrao, long minimo, long maximo) const;
+    // 64 bits on both systems: a long has 32 on Windows.
+    long long inteiro(const std::string& nome, long long padrao, long long minimo, long long maximo) const;
 
 private:
     std::vector<std::string> posicionais_;
@@ -30,7 +31,7 @@ private:
 // `texto` read whole as a decimal whole number from `minimo` to `maximo`; throws
 // std::invalid_argument naming `opcao` otherwise (a blank, a sign alone, a trailing letter, a
 // number past the range, however many digits it has).
-long lerInteiro(const std::string& texto, long minimo, long maximo, const std::string& opcao);
+long long lerInteiro(const std::string& texto, long long minimo, long long maximo, const std::string& opcao);
 
 // "A,B,C" split at commas; empty parts are dropped.
 std::vector<std::string> separarVirgulas(const std::string& texto);
