@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "data/Crypt.h"
 #include "data/Texto1252.h"
 #include "tools/Argumentos.h"
 #include "xbase/dbf.h"
 #include "xbase/file_path.h"
+#include "xbase/platform/folders.h"
+#include "xbase/scratch_folder.h"
 #include "xbase/table.h"
 
 namespace {
@@ -40,23 +41,17 @@ std::string textoDoCampo(const xbase::Table& tabela, const xbase::FieldDef& camp
     return utf8(valor);
 }
 
-// A temporary index file beside the system's temporary files, removed when it goes.
+// A temporary index file in a scratch folder of its own among the system's temporary files,
+// removed with it.
 class IndiceTemporario {
 public:
-    IndiceTemporario() {
-        std::string modelo = (fs::temp_directory_path() / "ezovcatalogo-XXXXXX.ntx").string();
-        int fd = mkstemps(modelo.data(), 4);
-        if (fd < 0) throw std::runtime_error("não foi possível criar um arquivo temporário");
-        close(fd);
-        caminho_ = modelo;
-    }
-    ~IndiceTemporario() {
-        std::error_code ignorado;
-        fs::remove(caminho_, ignorado);
-    }
+    IndiceTemporario()
+        : pasta_(xbase::platform::utf8FromPath(fs::temp_directory_path()), "ezovcatalogo-"),
+          caminho_(pasta_.path() + "/ordem.ntx") {}
     const std::string& caminho() const { return caminho_; }
 
 private:
+    xbase::ScratchFolder pasta_;
     std::string caminho_;
 };
 
