@@ -9,7 +9,9 @@ set(CMAKE_C_COMPILER ${EZOV_MINGW}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${EZOV_MINGW}-g++-posix)
 set(CMAKE_RC_COMPILER ${EZOV_MINGW}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${EZOV_MINGW})
+# Libraries built for Windows elsewhere (Qt and libzip in scripts/windows.sh's cache) are named
+# with CMAKE_PREFIX_PATH and searched as roots of their own.
+set(CMAKE_FIND_ROOT_PATH /usr/${EZOV_MINGW} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

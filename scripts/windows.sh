@@ -55,6 +55,8 @@ export WINEPREFIX="$cache/wine" WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 # The DLLs the programs load, where Wine looks for them while they run from the build folder.
 export WINEPATH="$cache/qt/bin;$cache/libzip/bin;$mingw/lib;$runtime_gcc"
+# Qt's plugins for the programs the build and the tests run, drawn offscreen.
+export QT_PLUGIN_PATH="$cache/qt/plugins" QT_QPA_PLATFORM=offscreen
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "Criando o prefixo do Wine em $WINEPREFIX (uma vez)"
   mkdir -p "$WINEPREFIX"

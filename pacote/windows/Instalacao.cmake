@@ -15,7 +15,9 @@ add_custom_command(OUTPUT ${icone}
   COMMAND ${IMAGEMAGICK_CONVERT} ezovprecos-256.png -define icon:auto-resize=256,48,32,24,16 ${icone}
   DEPENDS ezovprecos.svg)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/ezovprecos.rc "1 ICON \"${icone}\"\n")
-set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/ezovprecos.rc PROPERTIES OBJECT_DEPENDS ${icone})
+# The program is another folder's target: it waits for the icon through a target of this one.
+add_custom_target(ezovicone DEPENDS ${icone})
 target_sources(ezovprecos PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/ezovprecos.rc)
+add_dependencies(ezovprecos ezovicone)
 install(FILES ${icone} DESTINATION .)
-add_custom_target(ezovinstalacao ALL DEPENDS ${figuras}.feito ${icone})
+add_custom_target(ezovinstalacao ALL DEPENDS ${figuras}.feito ezovicone)

@@ -5,7 +5,7 @@
 set -euo pipefail
 windows=$1 linux=$2 amostra=$3
 pasta=$(mktemp -d)
-trap 'rm -rf "$pasta"' EXIT
+[ -n "${MANTER:-}" ] || trap 'rm -rf "$pasta"' EXIT
 export QT_QPA_PLATFORM=offscreen
 
 lin() { "$linux/tools/ezovcatalogo" "$@" >/dev/null; }
@@ -23,14 +23,15 @@ lin gerar --pasta "$pasta/L" --produtos 3000 --semente 7
 win gerar --pasta "$(z "$pasta/W")" --produtos 3000 --semente 7
 for t in "$pasta"/L/*.DBF; do iguais "tabela $(basename "$t")" "$t" "$pasta/W/$(basename "$t")"; done
 
-# The index set: named after each machine, so matched by what follows the machine's prefix.
+# The index set: named after each machine (Wine's name is in capitals), so matched by what
+# follows the machine's prefix and the edition.
 lin preparar --pasta "$pasta/L"
 win preparar --pasta "$(z "$pasta/W")"
-indices() { (cd "$1" && ls -- *.NTX | sed -E 's/^.*[0-9]{3}([0-9]{2}\.NTX)$/\1/' | sort); }
+sufixo() { sed -E 's/^[^0-9]*338//'; }
+indices() { (cd "$1" && ls | grep -i '\.ntx$' | sufixo | sort); }
 [ "$(indices "$pasta/L")" = "$(indices "$pasta/W")" ] || { echo "DIFERENTE: conjunto de índices"; falhas=$((falhas + 1)); }
-for n in "$pasta"/L/*.NTX; do
-  sufixo=$(basename "$n" | sed -E 's/^.*[0-9]{3}([0-9]{2}\.NTX)$/\1/')
-  iguais "índice *$sufixo" "$n" "$(ls "$pasta"/W/*"$sufixo" | head -1)"
+for n in $(indices "$pasta/L"); do
+  iguais "índice *$n" "$(ls -d "$pasta"/L/* | grep -- "338$n\$")" "$(ls -d "$pasta"/W/* | grep -- "338$n\$")"
 done
 
 # The printed list, compared as text.
@@ -40,9 +41,19 @@ pdftotext -layout "$pasta/L.pdf" "$pasta/L.txt"
 pdftotext -layout "$pasta/W.pdf" "$pasta/W.txt"
 iguais "texto da lista impressa ($(grep -c . "$pasta/L.txt") linhas)" "$pasta/L.txt" "$pasta/W.txt"
 
-# The government's list imported into an empty folder.
+# The government's list imported into an empty folder. Prices are enciphered with a random salt,
+# so each table is compared as the Linux tool reads it, prices deciphered.
 lin importar --lista "$amostra" --pasta "$pasta/IL" --edicao 1 --mes "JULHO/2026"
 win importar --lista "$(z "$amostra")" --pasta "$(z "$pasta/IW")" --edicao 1 --mes "JULHO/2026"
-for t in "$pasta"/IL/*.DBF; do iguais "importada $(basename "$t")" "$t" "$pasta/IW/$(basename "$t")"; done
+precos() { python3 -c 'import sys
+h=open(sys.argv[1],"rb").read(4096); i=32; n=[]
+while h[i]!=13: n.append(h[i:i+11].split(b"\0")[0].decode()); i+=32
+print(",".join(c for c in n if c.startswith("PRC")))' "$1"; }
+for t in "$pasta"/IL/*.DBF; do
+  nome=$(basename "$t") cifrados=$(precos "$t")
+  "$linux/tools/ezovcatalogo" consultar "$t" ${cifrados:+--decifrar "$cifrados"} >"$pasta/IL-$nome.txt"
+  "$linux/tools/ezovcatalogo" consultar "$pasta/IW/$nome" ${cifrados:+--decifrar "$cifrados"} >"$pasta/IW-$nome.txt"
+  iguais "importada $nome (lida)" "$pasta/IL-$nome.txt" "$pasta/IW-$nome.txt"
+done
 
 [ "$falhas" -eq 0 ] || { echo "$falhas arquivo(s) diferente(s)"; exit 1; }
