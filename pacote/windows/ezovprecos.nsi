@@ -3,7 +3,8 @@
 ; ARQUIVOS holds the macros ArquivosInstalar and ArquivosRemover, one line per file of ORIGEM, so
 ; that the uninstaller removes only what the setup put there: the catalogue, its indexes and the
 ; pharmacy's files in the same folder stay. Silent: setup.exe /S /D=C:\Outra\Pasta (last, unquoted).
-Unicode true
+; A 64-bit setup for a 64-bit program (and Wine prefixes without 32-bit support run it).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
