@@ -1,9 +1,9 @@
 #include "importacao/PastaProvisoria.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <stdexcept>
 #include <system_error>
 
@@ -31,7 +31,7 @@ std::string nomeMaquina() {
 
 bool nomePastaProvisoria(const std::string& nome) { return nome.rfind(kPrefixo, 0) == 0; }
 
-// ".importacao-MAQUINA-PID-XXXXXX" of this machine whose process no longer runs.
+// ".importacao-MAQUINA-PID-N" of this machine whose process no longer runs.
 bool pastaProvisoriaAbandonada(const std::string& nome) {
     const std::string maquina = nomeMaquina();
     if (nome.rfind(kPrefixo + maquina + "-", 0) != 0) return false;
@@ -45,18 +45,15 @@ bool pastaProvisoriaAbandonada(const std::string& nome) {
 PastaProvisoria::PastaProvisoria(const fs::path& pasta) : pasta_(pasta) {
     const std::string inicio = utf8FromPath(pasta / kPrefixo) + nomeMaquina() + "-" +
                                std::to_string(xbase::platform::currentProcessId()) + "-";
-    // A name of its own: six random characters, drawn again while the name is taken.
-    static const char kLetras[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device fonte;
-    std::uniform_int_distribution<size_t> sorteio(0, sizeof kLetras - 2);
-    for (int tentativa = 0;; ++tentativa) {
-        std::string nome = inicio;
-        for (int i = 0; i < 6; ++i) nome += kLetras[sorteio(fonte)];
+    // The process number makes the name this process's own; a counter tells its folders apart.
+    static std::atomic<unsigned> contador{0};
+    for (;;) {
+        const std::string nome = inicio + std::to_string(contador++);
         if (xbase::platform::makeFolder(nome)) {
             provisoria_ = xbase::platform::pathFromUtf8(nome);
             return;
         }
-        if (errno != EEXIST || tentativa == 100)
+        if (errno != EEXIST)
             throw std::runtime_error("não foi possível gravar na pasta " + utf8FromPath(pasta) + ": " +
                                      std::strerror(errno));
     }
