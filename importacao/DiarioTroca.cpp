@@ -65,11 +65,12 @@ void desfazer(const fs::path& pasta, const fs::path& provisoria, const DiarioTro
     descarregarNoDisco(pasta);
 }
 
-// The journal first: a folder left half-removed then holds no swap to carry on.
+// The journal first: a folder left half-removed then holds no swap to carry on. On Windows the old
+// tables that a running program still maps stay until a later start clears the folder.
 void removerProvisoria(const fs::path& provisoria) {
     std::error_code erro;
     fs::remove(provisoria / kDiario, erro);
-    fs::remove_all(provisoria, erro);
+    xbase::platform::removeTree(utf8FromPath(provisoria));
 }
 
 // The first of "catalogo-incompleto", "catalogo-incompleto-2", ... that the folder lacks.

@@ -6,6 +6,7 @@
 #include "importacao/DiarioTroca.h"
 #include "importacao/PastaProvisoria.h"
 #include "importacao/TravaImportacao.h"
+#include "xbase/platform/folders.h"
 
 namespace fs = std::filesystem;
 
@@ -36,8 +37,8 @@ std::vector<std::string> concluirImportacaoInterrompidaSobTrava(const std::strin
         if (!diario) {
             // The import died before its swap began: the catalogue is the old one. A folder of a
             // process still running (a build without the lock) is left to it.
-            std::error_code ignorado;
-            if (pastaProvisoriaAbandonada(provisoria.filename().string())) fs::remove_all(provisoria, ignorado);
+            if (pastaProvisoriaAbandonada(provisoria.filename().string()))
+                xbase::platform::removeTree(xbase::platform::utf8FromPath(provisoria));
             continue;
         }
         const std::string edicao = "a importação interrompida da edição " + std::to_string(diario->edicao);

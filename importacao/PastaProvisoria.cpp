@@ -65,8 +65,7 @@ PastaProvisoria::~PastaProvisoria() {
     } catch (const std::exception&) {
         return;  // a journal is there: the swap is not ours to drop
     }
-    std::error_code ignorado;
-    fs::remove_all(provisoria_, ignorado);
+    xbase::platform::removeTree(xbase::platform::utf8FromPath(provisoria_));
 }
 
 std::string PastaProvisoria::confirmar(int edicao, const std::vector<std::string>& nomes,

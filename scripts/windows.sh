@@ -55,18 +55,42 @@ export WINEPREFIX="$cache/wine" WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 # The DLLs the programs load, where Wine looks for them while they run from the build folder.
 export WINEPATH="$cache/qt/bin;$cache/libzip/bin;$mingw/lib;$runtime_gcc"
-# Qt's plugins for the programs the build and the tests run, drawn offscreen.
-export QT_PLUGIN_PATH="$cache/qt/plugins" QT_QPA_PLATFORM=offscreen
+# Wine hands Windows programs no QT_ variable: they find Qt's plugins beside Qt's DLLs and draw
+# with Qt's Windows platform. The program's windows go to a display of their own, inside a Wine
+# desktop, where Wine itself activates and focuses windows as Windows does, with no window manager.
+unset DISPLAY WAYLAND_DISPLAY
+xvfb=
+if [ "$so_motor" -eq 0 ]; then
+  exec {exibicao}< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+  xvfb=$!
+  read -r -u "$exibicao" numero
+  export DISPLAY=":$numero"
+fi
+# A Wine server left by an earlier run goes first: its desktop may have had no display.
+wineserver --kill 2>/dev/null || true
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "Criando o prefixo do Wine em $WINEPREFIX (uma vez)"
   mkdir -p "$WINEPREFIX"
   wineboot --init </dev/null >/dev/null 2>&1
   wineserver --wait
 fi
-# One Wine server for the whole run, instead of one started and stopped per test (one that
-# another Wine program of this prefix keeps running serves as well).
-wineserver --persistent || true
-trap 'wineserver --kill' EXIT
+# Windows' Courier New and Arial are Liberation's fonts here, as fontconfig gives them on Linux,
+# so that the printed list lays out the same on both.
+for fonte in "Courier New=Liberation Mono" "Arial=Liberation Sans"; do
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${fonte%%=*}" /d "${fonte#*=}" /f >/dev/null 2>&1
+done
+if [ "$so_motor" -eq 0 ]; then
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1
+  # Qt's own pt_BR texts, where the cache's Qt looks for them (the Windows build makes none).
+  mkdir -p "$cache/qt/translations"
+  cp /usr/share/qt6/translations/qtbase_pt_BR.qm "$cache/qt/translations/"
+fi
+# One Wine server for the whole run, instead of one started and stopped per test (once the one
+# that served the lines above has gone).
+wineserver --wait
+wineserver --persistent
+trap 'wineserver --kill; [ -z "$xvfb" ] || kill "$xvfb"' EXIT
 # Wine's own background processes start with the first program and live on: started here, so
 # that they do not hold ctest's pipes open (ctest would wait for them).
 wineboot </dev/null >/dev/null 2>&1
@@ -76,10 +100,11 @@ cmake --build "$build" -j2
 
 log="$build/ctest.log"
 status=0
-ctest --test-dir "$build" -j2 --output-on-failure >"$log" 2>&1 || status=$?
+ctest --test-dir "$build" -j2 --timeout 600 --output-on-failure >"$log" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then cat "$log"; fi
 echo "Windows (Wine): $(grep -E 'tests passed|No tests were found' "$log" || echo "ctest terminou com status $status")"
 [ "$so_motor" -eq 1 ] && exit "$status"
 
 scripts/windows-pacote.sh "$build" "$cache" "$runtime_gcc"
+tests/windows/instalacao.sh "$build"/ezovprecos-*-setup.exe || status=1
 exit "$status"

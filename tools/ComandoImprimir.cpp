@@ -17,10 +17,13 @@
 
 namespace {
 
-// Fonts need a GUI application; without a display it draws offscreen.
+// Fonts need a GUI application. Elsewhere it draws offscreen, needing no display; Windows' own
+// platform needs none either and has the system's fonts, which its offscreen one does not look for.
 std::unique_ptr<QGuiApplication> aplicacaoGrafica() {
     if (QCoreApplication::instance()) return nullptr;
+#ifndef Q_OS_WIN
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     static int argc = 1;
     static char nome[] = "ezovcatalogo";
     static char* argv[] = {nome, nullptr};

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <filesystem>
 #include <system_error>
 #include <vector>
 
@@ -30,6 +29,12 @@ int processOf(const std::string& rest) {
     return std::stoi(rest.substr(0, dash));
 }
 
+// Windows names its temporary folder with a separator at the end.
+std::string inside(const std::string& parent, const std::string& name) {
+    const bool separated = !parent.empty() && (parent.back() == '/' || parent.back() == '\\');
+    return separated ? parent + name : parent + "/" + name;
+}
+
 void removeAbandoned(const std::string& parent, const std::string& mine) {
     std::vector<std::string> names;
     if (!platform::listFolder(parent, names)) return;
@@ -37,8 +42,7 @@ void removeAbandoned(const std::string& parent, const std::string& mine) {
         if (name.rfind(mine, 0) != 0) continue;
         const int owner = processOf(name.substr(mine.size()));
         if (owner <= 0 || !platform::processIsGone(owner)) continue;
-        std::error_code ignored;
-        std::filesystem::remove_all(platform::pathFromUtf8(parent + "/" + name), ignored);
+        platform::removeTree(inside(parent, name));
     }
 }
 
@@ -48,7 +52,7 @@ ScratchFolder::ScratchFolder(const std::string& parent, const std::string& prefi
     const std::string mine = prefix + ownerTag();
     removeAbandoned(parent, mine);
     static std::atomic<unsigned> counter{0};
-    const std::string base = parent + "/" + mine + std::to_string(platform::currentProcessId()) + "-";
+    const std::string base = inside(parent, mine + std::to_string(platform::currentProcessId()) + "-");
     for (;;) {
         const std::string candidate = base + std::to_string(counter++);
         if (platform::makeFolder(candidate)) {
@@ -59,9 +63,6 @@ ScratchFolder::ScratchFolder(const std::string& parent, const std::string& prefi
     }
 }
 
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(platform::pathFromUtf8(path_), ignored);
-}
+ScratchFolder::~ScratchFolder() { platform::removeTree(path_); }
 
 }  // namespace xbase

@@ -5,9 +5,12 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
+#include <QString>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "imagens/ArquivosInstalacao.h"
 #include "imagens/ManualCalculadora.h"
@@ -57,7 +60,12 @@ TEST(Figuras, ThePublishersOwnFilesWinWhateverTheirLetterCase) {
     EXPECT_EQ(gravarArquivosInstalacao(QString::fromStdString(dir.path().string())),
               QStringList({"2.bmp", "3.bmp", "4.bmp", "spl01.bmp"}));
     EXPECT_EQ(bytes(dir.path() / "1.BMP"), "da editora");
-    EXPECT_FALSE(fs::exists(dir.path() / "1.bmp"));
+    // No second picture beside it (on Windows, where names are case-blind, none could be).
+    std::vector<std::string> uns;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.path()))
+        if (QString::fromStdString(e.path().filename().string()).toLower() == "1.bmp")
+            uns.push_back(e.path().filename().string());
+    EXPECT_EQ(uns, std::vector<std::string>{"1.BMP"});
     EXPECT_EQ(bytes(dir.path() / "manualcalculareceitaveltranos.pdf"), "da editora");
 }
 
@@ -109,6 +117,6 @@ TEST(Figuras, AGeneratedCatalogueIsAFreshInstallationAndTheBuildPutsThemBesideTh
     EXPECT_EQ(bytes(dir.path() / "4.bmp"), "da editora");
 
     const fs::path programa = fs::path(EZOV_BIN_DIR) / "app";
-    ASSERT_TRUE(fs::exists(programa / "ezovprecos"));
+    ASSERT_TRUE(fs::exists(programa / ("ezovprecos" EZOV_SUFIXO_EXECUTAVEL)));
     for (const QString& nome : kArquivos) EXPECT_TRUE(fs::exists(programa / nome.toStdString())) << nome.toStdString();
 }

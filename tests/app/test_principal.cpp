@@ -28,6 +28,7 @@
 #include "tests/support/TempDir.h"
 #include "tools/GeradorCatalogo.h"
 #include "xbase/file_path.h"
+#include "xbase/platform/files.h"
 
 namespace fs = std::filesystem;
 
@@ -454,9 +455,11 @@ TEST_F(ProgramaTeste, TheNextKeyOnAReplacedCatalogueOpensTheNewOne) {
 
     TempDir outro;
     gerarCatalogo(OpcoesGeracao{outro.path().string(), 40, 338, 3});
-    std::filesystem::copy_file(xbase::resolvePath(outro.path().string(), "ZOVPRECO.DBF"),
-                               xbase::resolvePath(dir.path().string(), "ZOVPRECO.DBF"),
-                               std::filesystem::copy_options::overwrite_existing);
+    // It arrives whole, by a rename, as an import leaves it: Windows lets no one write over a
+    // mapped file.
+    const std::string tabela = xbase::resolvePath(dir.path().string(), "ZOVPRECO.DBF");
+    std::filesystem::copy_file(xbase::resolvePath(outro.path().string(), "ZOVPRECO.DBF"), tabela + ".novo");
+    ASSERT_TRUE(xbase::platform::replaceFile(tabela + ".novo", tabela));
     capturadas.registro.clear();
     tecla(Qt::Key_F5);
     EXPECT_EQ(acoes, 1);

@@ -244,10 +244,11 @@ TEST_F(Publicidade, APictureWhoseLinkCannotBeOpenedSaysSoInOneMessage) {
 // The desktop's own refusal, and a document that is not there, are errors that name what was asked.
 TEST(MensagensJanelas, WhatTheSystemCannotOpenIsAnErrorNamingIt) {
     aplicacaoTeste();
-    const QByteArray caminhoAntes = qgetenv("PATH");
-    // Neither a browser nor xdg-open to be found.
-    qputenv("PATH", "/nenhum");
     MensagensJanelas janelas;
+#ifndef _WIN32
+    // Neither a browser nor xdg-open to be found (Windows' shell needs no PATH to find its own).
+    const QByteArray caminhoAntes = qgetenv("PATH");
+    qputenv("PATH", "/nenhum");
     const QString endereco = "https://www.exemplo.com.br/pagina";
     try {
         janelas.abrir(endereco);
@@ -256,6 +257,7 @@ TEST(MensagensJanelas, WhatTheSystemCannotOpenIsAnErrorNamingIt) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(endereco)) << e.what();
     }
     qputenv("PATH", caminhoAntes);
+#endif
     const QString ausente = "/nao/existe/ManualCalculaReceitaVeltranos.pdf";
     try {
         janelas.abrir(ausente);

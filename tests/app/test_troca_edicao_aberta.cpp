@@ -31,6 +31,7 @@
 #include "tests/support/RoteirosDialogo.h"
 #include "tests/support/TempDir.h"
 #include "xbase/file_path.h"
+#include "xbase/platform/files.h"
 
 namespace fs = std::filesystem;
 
@@ -200,12 +201,13 @@ TEST_F(TrocaEdicaoAberta, ImportWindowThenBackInTheProgramOnTheNewEditionWithThe
 TEST_F(TrocaEdicaoAberta, ThePeriodicLookWaitsForTheEditionRecord) {
     adicionar({kAlterado});
     TempDir seguinte;
-    fs::copy(pasta, seguinte.path(), fs::copy_options::recursive);
+    for (const fs::directory_entry& e : fs::directory_iterator(pasta))
+        if (e.is_regular_file()) fs::copy_file(e.path(), seguinte.path() / e.path().filename());
     importar(listaSeguinte, seguinte.path());
     for (const char* tabela : {"ZOVPRECO.DBF", "PRATV.DBF", "Labor.DBF"}) {
         const std::string destino = xbase::resolvePath(pasta.string(), tabela);
         fs::copy_file(xbase::resolvePath(seguinte.path().string(), tabela), destino + ".novo");
-        fs::rename(destino + ".novo", destino);
+        ASSERT_TRUE(xbase::platform::replaceFile(destino + ".novo", destino));
     }
 
     relogio().avancar(TrocaEdicao::kIntervaloMs);

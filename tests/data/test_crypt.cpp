@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGlobal>
+
 #include <cctype>
 #include <cstdlib>
 #include <stdexcept>
@@ -104,19 +106,19 @@ TEST(Crypt, ParQueNaoEHexadecimalLancaErro) {
 }
 
 TEST(Crypt, VariavelDeAmbienteTrocaAChave) {
-    ASSERT_EQ(setenv("EZOV_CHAVE_CIFRA", "Zq", 1), 0);
+    ASSERT_TRUE(qputenv("EZOV_CHAVE_CIFRA", "Zq"));
     EXPECT_EQ(chaveCifra(), "Zq");
     EXPECT_EQ(cifrarComDeslocamento("12,34", 0x5a), "5ad175fb5ec8");
     EXPECT_EQ(Crypt("D", "5ad175fb5ec8"), "12,34");
 
-    ASSERT_EQ(setenv("EZOV_CHAVE_CIFRA", "", 1), 0);  // empty counts as not set
+    qputenv("EZOV_CHAVE_CIFRA", "");  // empty counts as not set (Windows removes it)
     EXPECT_EQ(chaveCifra().size(), 96u);
     EXPECT_EQ(cifrarComDeslocamento("12,34", 0x5a), "5ab0cac3c291");
 
-    ASSERT_EQ(setenv("EZOV_CHAVE_CIFRA", "Zq", 1), 0);
+    ASSERT_TRUE(qputenv("EZOV_CHAVE_CIFRA", "Zq"));
     EXPECT_NE(Crypt("D", "5ab0cac3c291"), "12,34");
 
-    ASSERT_EQ(unsetenv("EZOV_CHAVE_CIFRA"), 0);
+    ASSERT_TRUE(qunsetenv("EZOV_CHAVE_CIFRA"));
     EXPECT_EQ(Crypt("D", "5ab0cac3c291"), "12,34");
 }
 

@@ -280,11 +280,13 @@ TEST_F(ConfiguracaoTeste, AFailedSaveEndsTheProgram) {
 
 TEST_F(ConfiguracaoTeste, AConfigurationTableWithoutRecordsPromptsAndTheFirstSaveAddsTheRecord) {
     {
-        // The same fields, no record.
+        // The same fields, no record (read from a table closed before its file goes: Windows
+        // keeps the name of an open file taken until it closes).
         std::vector<xbase::FieldSpec> campos;
-        const xbase::Table atual(caminhoConfig());
-        for (const xbase::FieldDef& f : atual.fields())
-            campos.push_back({f.name, f.type, f.width, f.decimals});
+        {
+            const xbase::Table atual(caminhoConfig());
+            for (const xbase::FieldDef& f : atual.fields()) campos.push_back({f.name, f.type, f.width, f.decimals});
+        }
         fs::remove(caminhoConfig());
         xbase::DbfWriter(caminhoConfig(), campos).finish();
     }

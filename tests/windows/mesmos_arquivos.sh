@@ -6,7 +6,6 @@ set -euo pipefail
 windows=$1 linux=$2 amostra=$3
 pasta=$(mktemp -d)
 [ -n "${MANTER:-}" ] || trap 'rm -rf "$pasta"' EXIT
-export QT_QPA_PLATFORM=offscreen
 
 lin() { "$linux/tools/ezovcatalogo" "$@" >/dev/null; }
 win() { wine "$windows/tools/ezovcatalogo.exe" "$@" >/dev/null; }
@@ -34,11 +33,13 @@ for n in $(indices "$pasta/L"); do
   iguais "índice *$n" "$(ls -d "$pasta"/L/* | grep -- "338$n\$")" "$(ls -d "$pasta"/W/* | grep -- "338$n\$")"
 done
 
-# The printed list, compared as text.
+# The printed list, compared as text: the same words on the same lines. Windows' font engine
+# gives the same fonts slightly other advances than FreeType's, so pdftotext may count one blank
+# more or less between two columns; runs of blanks are compared as one.
 lin imprimir --pasta "$pasta/L" --pdf "$pasta/L.pdf" --icms 0,0
 win imprimir --pasta "$(z "$pasta/W")" --pdf "$(z "$pasta/W.pdf")" --icms 0,0
-pdftotext -layout "$pasta/L.pdf" "$pasta/L.txt"
-pdftotext -layout "$pasta/W.pdf" "$pasta/W.txt"
+pdftotext -layout "$pasta/L.pdf" - | tr -s ' ' >"$pasta/L.txt"
+pdftotext -layout "$pasta/W.pdf" - | tr -s ' ' >"$pasta/W.txt"
 iguais "texto da lista impressa ($(grep -c . "$pasta/L.txt") linhas)" "$pasta/L.txt" "$pasta/W.txt"
 
 # The government's list imported into an empty folder. Prices are enciphered with a random salt,

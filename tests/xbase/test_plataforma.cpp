@@ -197,6 +197,34 @@ TEST(PlatformReplace, AFileOpenAndMappedElsewhereIsReplacedWhole) {
     }
 }
 
+// An import's scratch folder goes while the program still maps the old table moved into it: the
+// call returns at once, and all but what the system keeps for the reader is gone.
+TEST(PlatformRemoveTree, AFolderHoldingAMappedTableGoesAsFarAsItCanWithoutWaiting) {
+    TempDir dir;
+    const std::string folder = platform::utf8FromPath(dir.path()) + "/provisoria";
+    ASSERT_TRUE(platform::makeFolder(folder));
+    ASSERT_TRUE(platform::makeFolder(folder + "/anteriores"));
+    writeTable(folder + "/anteriores/PRODUTOS.DBF", {"ANTIGO"});
+    writeTable(folder + "/NOVO.DBF", {"NOVO"});
+    writeFileAtomically(folder + "/troca.txt", "x", 1);
+    {
+        DbfFile mapped(folder + "/anteriores/PRODUTOS.DBF");
+        const bool all = platform::removeTree(folder);
+        EXPECT_FALSE(fs::exists(platform::pathFromUtf8(folder + "/NOVO.DBF")));
+        EXPECT_FALSE(fs::exists(platform::pathFromUtf8(folder + "/troca.txt")));
+        EXPECT_EQ(nameAt(mapped, 1), "ANTIGO");
+#ifndef _WIN32
+        EXPECT_TRUE(all);
+#endif
+        if (!all) {
+            EXPECT_TRUE(fs::exists(platform::pathFromUtf8(folder + "/anteriores")));
+        }
+    }
+    EXPECT_TRUE(platform::removeTree(folder)) << "once the reader has closed it";
+    EXPECT_FALSE(fs::exists(platform::pathFromUtf8(folder)));
+    EXPECT_TRUE(platform::removeTree(folder)) << "a folder that is not there is gone already";
+}
+
 TEST(PlatformPaths, AFolderWithAccentsHoldsATableItsIndexFilesAndScratchFolders) {
     TempDir dir;
     const std::string folder = platform::utf8FromPath(dir.path()) + "/Farmácia São João";

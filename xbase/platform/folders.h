@@ -11,6 +11,11 @@ bool listFolder(const std::string& folder, std::vector<std::string>& names);
 // Creates one folder that only this user may enter, as a scratch folder in a shared temporary
 // folder must be; false with EEXIST when the name is taken.
 bool makeFolder(const std::string& path);
+// Removes a folder (or file) and all it holds, as far as it can, at once: what another process
+// has open or mapped stays (Windows keeps it until closed) with the folders above it, and the rest
+// goes. False when something stayed. (libstdc++'s remove_all never returns on Windows when a file
+// is held open with delete sharing.)
+bool removeTree(const std::string& path);
 // Whether this user may create files in `folder`. Linux: its permissions, a read-only mount and
 // an immutable folder included; Windows, where rights are lists kept by the file system: by
 // creating a file there and deleting it.

@@ -21,6 +21,12 @@ bool listFolder(const std::string& folder, std::vector<std::string>& names) {
 
 bool makeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0; }
 
+bool removeTree(const std::string& path) {
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    return !error;
+}
+
 bool canWriteIn(const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
 
 }  // namespace xbase::platform

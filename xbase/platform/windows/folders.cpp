@@ -24,6 +24,23 @@ bool makeFolder(const std::string& path) {
     return win32::failed(GetLastError());
 }
 
+bool removeTree(const std::string& path) {
+    const std::wstring name = win32::wide(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || win32::failed(error);
+    }
+    if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(name.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return DeleteFileW(name.c_str()) || win32::failed(GetLastError());
+    // A link to a folder goes alone, never what it points to.
+    bool all = true;
+    std::vector<std::string> names;
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && listFolder(path, names))
+        for (const std::string& n : names) all = removeTree(path + "/" + n) && all;
+    return (RemoveDirectoryW(name.c_str()) || win32::failed(GetLastError())) && all;
+}
+
 bool canWriteIn(const std::string& folder) {
     wchar_t name[MAX_PATH];
     if (GetTempFileNameW(win32::wide(folder).c_str(), L"ezv", 0, name) == 0) return win32::failed(GetLastError());
