@@ -11,6 +11,7 @@
 #include "settings/DialogoIdentificacaoFarmacia.h"
 #include "ui/DialogoModal.h"
 #include "xbase/file_path.h"
+#include "xbase/platform/folders.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void perguntarIdentificacaoFarmacia(const QString& pastaCatalogo, QSettings& aju
     if (ajustes.value(kChaveDispensada, false).toBool()) return;
     const std::string caminho = xbase::resolvePath(QFile::encodeName(pastaCatalogo).toStdString(), "CONFIG.DBF");
     std::error_code erro;
-    if (!std::filesystem::is_regular_file(caminho, erro)) return;
+    if (!std::filesystem::is_regular_file(xbase::platform::pathFromUtf8(caminho), erro)) return;
     MaioresTextosIdentificacao maiores;
     try {
         if (!lerConfiguracaoFarmacia(caminho).identificacao().vazia()) return;

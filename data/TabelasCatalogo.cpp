@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "xbase/file_path.h"
+#include "xbase/platform/folders.h"
 
 const std::vector<std::string>& tabelasDoCatalogo() {
     static const std::vector<std::string> nomes = {"ZOVPRECO.DBF", "C.ARQ",  "PRATV.DBF",
@@ -14,7 +15,7 @@ std::vector<std::string> tabelasAusentes(const std::string& pasta) {
     std::vector<std::string> ausentes;
     for (const std::string& nome : tabelasDoCatalogo()) {
         std::error_code erro;
-        if (!std::filesystem::is_regular_file(xbase::resolvePath(pasta, nome), erro)) ausentes.push_back(nome);
+        if (!std::filesystem::is_regular_file(xbase::platform::pathFromUtf8(xbase::resolvePath(pasta, nome)), erro)) ausentes.push_back(nome);
     }
     return ausentes;
 }

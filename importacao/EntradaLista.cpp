@@ -1,4 +1,5 @@
 #include "importacao/EntradaLista.h"
+#include "xbase/platform/folders.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -64,12 +65,13 @@ private:
 
 EntradaLista::EntradaLista(const std::string& arquivo) {
     std::error_code erro;
-    const fs::file_type tipo = fs::status(arquivo, erro).type();
+    const fs::path caminho = xbase::platform::pathFromUtf8(arquivo);
+    const fs::file_type tipo = fs::status(caminho, erro).type();
     if (tipo == fs::file_type::not_found) throw std::runtime_error("a lista de preços " + arquivo + " não existe");
     if (tipo == fs::file_type::directory)
         throw std::runtime_error("a lista de preços " + arquivo +
                                  " é uma pasta, não um arquivo: escolha o arquivo da lista (.xlsx ou .csv)");
-    arquivo_.open(arquivo, std::ios::binary);
+    arquivo_.open(caminho, std::ios::binary);
     if (!arquivo_) throw std::runtime_error("não foi possível ler a lista de preços " + arquivo);
     if (tipo != fs::file_type::regular) {
         memoria_ = std::make_unique<BufferGuardado>(arquivo_);

@@ -15,8 +15,8 @@ namespace {
 std::vector<fs::path> pastasProvisorias(const std::string& pasta) {
     std::vector<fs::path> pastas;
     std::error_code erro;
-    for (const fs::directory_entry& e : fs::directory_iterator(pasta, erro))
-        if (nomePastaProvisoria(e.path().filename().string()) && e.is_directory(erro)) pastas.push_back(e.path());
+    for (const fs::directory_entry& e : fs::directory_iterator(xbase::platform::pathFromUtf8(pasta), erro))
+        if (nomePastaProvisoria(xbase::platform::utf8FromPath(e.path().filename())) && e.is_directory(erro)) pastas.push_back(e.path());
     return pastas;
 }
 
@@ -37,7 +37,7 @@ std::vector<std::string> concluirImportacaoInterrompidaSobTrava(const std::strin
         if (!diario) {
             // The import died before its swap began: the catalogue is the old one. A folder of a
             // process still running (a build without the lock) is left to it.
-            if (pastaProvisoriaAbandonada(provisoria.filename().string()))
+            if (pastaProvisoriaAbandonada(xbase::platform::utf8FromPath(provisoria.filename())))
                 xbase::platform::removeTree(xbase::platform::utf8FromPath(provisoria));
             continue;
         }

@@ -22,6 +22,7 @@
 #include "importacao/PastaProvisoria.h"
 #include "importacao/TabelasCatalogo.h"
 #include "xbase/file_path.h"
+#include "xbase/platform/folders.h"
 
 namespace fs = std::filesystem;
 using xbase::FieldDef;
@@ -144,7 +145,7 @@ public:
                                      std::to_string(resumo_.edicao) + " e o programa recusaria o catálogo");
         numerarPrincipiosAtivos();
 
-        PastaProvisoria provisoria(op_.pasta);
+        PastaProvisoria provisoria(xbase::platform::pathFromUtf8(op_.pasta));
         // The product table first: a folder whose swap has begun holds a catalogue to the
         // program's eye, which then finishes the swap at its start rather than offer an import.
         std::vector<std::string> nomes = {"ZOVPRECO.DBF", "PRATV.DBF", "Labor.DBF", "CP.DBF", "CPT.DBF"};
@@ -155,7 +156,7 @@ public:
         gravarModelosCalculadora(provisoria.arquivo("CP.DBF"), provisoria.arquivo("CPT.DBF"));
         op_.acompanhamento.verificarCancelamento();
         // The pharmacy's own settings stay; a new folder gets them unset.
-        if (!fs::exists(xbase::resolvePath(op_.pasta, "CONFIG.DBF"))) {
+        if (!fs::exists(xbase::platform::pathFromUtf8(xbase::resolvePath(op_.pasta, "CONFIG.DBF")))) {
             gravarConfiguracao(provisoria.arquivo("CONFIG.DBF"), {}, deslocamentos());
             nomes.push_back("CONFIG.DBF");
         }
@@ -180,8 +181,9 @@ private:
             throw std::runtime_error("a pasta " + op_.pasta + " é um link quebrado: aponta para " + *destino +
                                      ", que não existe; corrija o link ou indique outra pasta");
         std::error_code erro;
-        fs::create_directories(op_.pasta, erro);
-        if (!fs::is_directory(op_.pasta))
+        const fs::path pasta = xbase::platform::pathFromUtf8(op_.pasta);
+        fs::create_directories(pasta, erro);
+        if (!fs::is_directory(pasta))
             throw std::runtime_error("a pasta " + op_.pasta + " não pôde ser criada: " + erro.message());
         trava_.emplace(op_.pasta);
         if (!trava_->obtida()) throw ImportacaoEmAndamento();

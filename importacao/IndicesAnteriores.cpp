@@ -8,6 +8,7 @@
 #include "data/NomeComputador.h"
 #include "data/OrigemIndices.h"
 #include "xbase/platform/processes.h"
+#include "xbase/platform/folders.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ std::vector<std::string> conjunto(const std::string& pasta, int edicao) {
         prefixoMaquina(QString::fromStdString(xbase::platform::machineName())).toStdString() + std::to_string(edicao);
     std::vector<std::string> nomes;
     for (const DefinicaoIndice& d : definicoesIndices(edicao)) nomes.push_back(nomeArquivoIndice(prefixo, d.sufixo));
-    nomes.push_back(std::filesystem::path(caminhoOrigemIndices(pasta, prefixo)).filename().string());
+    nomes.push_back(xbase::platform::utf8FromPath(xbase::platform::pathFromUtf8(caminhoOrigemIndices(pasta, prefixo)).filename()));
     return nomes;
 }
 

@@ -9,6 +9,7 @@
 #include "importacao/ListaPrecos.h"
 #include "importacao/TabelasCatalogo.h"
 #include "xbase/file_path.h"
+#include "xbase/platform/folders.h"
 
 const char* const kArquivoListaImportada = "ListaImportada.txt";
 
@@ -48,7 +49,7 @@ std::string mesEmTexto(int ano, int mes) { return deWindows1252(textoMesEdicao(a
 }  // namespace
 
 std::optional<ListaImportada> lerListaImportada(const std::string& pasta, int edicao) {
-    std::ifstream arquivo(xbase::resolvePath(pasta, kArquivoListaImportada), std::ios::binary);
+    std::ifstream arquivo(xbase::platform::pathFromUtf8(xbase::resolvePath(pasta, kArquivoListaImportada)), std::ios::binary);
     std::string linha;
     ListaImportada r;
     char conteudo[17] = {};
@@ -67,7 +68,7 @@ void gravarListaImportada(const std::filesystem::path& arquivo, const ListaImpor
     saida << "edicao " << lista.edicao << "\npublicada " << lista.anoPublicacao << '-' << lista.mesPublicacao
           << "\nconteudo " << lista.conteudo << '\n';
     saida.close();
-    if (!saida) throw std::runtime_error("não foi possível gravar " + arquivo.string());
+    if (!saida) throw std::runtime_error("não foi possível gravar " + xbase::platform::utf8FromPath(arquivo));
 }
 
 std::string impressaoLista(const std::vector<ItemLista>& itens) {

@@ -8,6 +8,7 @@
 #include "data/Crypt.h"
 #include "data/OpcoesIcms.h"
 #include "data/Texto1252.h"
+#include "xbase/platform/folders.h"
 
 using xbase::FieldDef;
 using xbase::FieldSpec;
@@ -50,7 +51,7 @@ std::vector<FieldSpec> camposProduto() {
 }
 
 EscritorTabela::EscritorTabela(const std::filesystem::path& arquivo, const std::vector<FieldSpec>& campos)
-    : escritor_(arquivo.string(), campos), registro_(escritor_.blankRecord()), branco_(registro_) {}
+    : escritor_(xbase::platform::utf8FromPath(arquivo), campos), registro_(escritor_.blankRecord()), branco_(registro_) {}
 
 const FieldDef& EscritorTabela::campo(std::string_view nome) const {
     int i = xbase::findField(escritor_.fields(), nome);

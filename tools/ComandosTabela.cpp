@@ -20,9 +20,9 @@ namespace fs = std::filesystem;
 // The table argument, its file name matched without regard to case inside its folder.
 std::string caminhoTabela(const Argumentos& args) {
     if (args.posicionais().size() != 1) throw std::invalid_argument("informe uma tabela (.DBF)");
-    fs::path p(args.posicionais()[0]);
-    std::string pasta = p.has_parent_path() ? p.parent_path().string() : ".";
-    return xbase::resolvePath(pasta, p.filename().string());
+    const fs::path p = xbase::platform::pathFromUtf8(args.posicionais()[0]);
+    const std::string pasta = p.has_parent_path() ? xbase::platform::utf8FromPath(p.parent_path()) : ".";
+    return xbase::resolvePath(pasta, xbase::platform::utf8FromPath(p.filename()));
 }
 
 std::string utf8(std::string_view bytes1252) { return deWindows1252(bytes1252).toStdString(); }

@@ -18,6 +18,7 @@
 #include "tools/DadosDemo.h"
 #include "xbase/dbf.h"
 #include "xbase/field.h"
+#include "xbase/platform/folders.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ public:
     void executar() {
         prepararDados();
         namespace fs = std::filesystem;
-        fs::path pasta(op_.pasta);
+        const fs::path pasta = xbase::platform::pathFromUtf8(op_.pasta);
         gerarProdutos(pasta / "ZOVPRECO.DBF");
         gerarPrincipiosAtivos(pasta / "PRATV.DBF");
         gerarLaboratorios(pasta / "Labor.DBF");
@@ -469,8 +470,9 @@ void gerarCatalogo(const OpcoesGeracao& opcoes) {
     if (opcoes.edicao < 1 || opcoes.edicao > 9999)
         throw std::runtime_error("Número de edição fora da faixa 1 a 9999: " + std::to_string(opcoes.edicao));
     std::error_code erro;
-    std::filesystem::create_directories(opcoes.pasta, erro);
-    if (erro || !std::filesystem::is_directory(opcoes.pasta))
+    const std::filesystem::path pasta = xbase::platform::pathFromUtf8(opcoes.pasta);
+    std::filesystem::create_directories(pasta, erro);
+    if (erro || !std::filesystem::is_directory(pasta))
         throw std::runtime_error("Não foi possível criar a pasta " + opcoes.pasta + ": " + erro.message());
     Gerador(opcoes).executar();
     gravarArquivosInstalacao(QString::fromStdString(opcoes.pasta));

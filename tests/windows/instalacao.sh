@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The setup program under Wine, as a pharmacy uses it: a silent install into a folder with accents
-# and blanks, the installed tool making and printing a catalogue beside the program, then the
+# (no blanks: Wine quotes such an argument, and /D= takes none), the installed tool making and printing a catalogue beside the program, then the
 # silent uninstall, which must take the program away and leave the catalogue and the pharmacy's
 # files.   instalacao.sh SETUP.EXE   (WINEPREFIX set, as scripts/windows.sh sets it)
 set -euo pipefail
 setup=$1
 raiz=$(mktemp -d)
 [ -n "${MANTER:-}" ] || trap 'rm -rf "$raiz"' EXIT
-pasta="$raiz/Farmácia São João"
+pasta="$raiz/Farmácia-São-João"
 janela="Z:${pasta//\//\\}"
 
 falhas=0
@@ -18,6 +18,7 @@ confere() {  # description, then a command that must succeed
 atalhos() { find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/eZovPrecos/*.lnk' 2>/dev/null | wc -l; }
 
 wine "$setup" /S "/D=$janela"
+for _ in $(seq 120); do [ ! -e "$pasta/desinstalar.exe" ] || break; sleep 0.5; done
 for f in ezovprecos.exe ezovcatalogo.exe ezovcatalogo-desenho.exe Qt6Core.dll plugins/platforms/qwindows.dll \
          qt.conf desinstalar.exe share/ezovprecos; do
   confere "instalado: $f" test -e "$pasta/$f"
