@@ -31,6 +31,8 @@ public:
     virtual void strInto(Row row, int width, int decimals, char* out) { formatStrInto(number(row), width, decimals, out); }
     // True when the value does not depend on the record (it may be evaluated with no record).
     virtual bool constant() const { return false; }
+    // Character and Date: the most bytes text() can return.
+    virtual size_t longest() const { return Expression::kUnbounded; }
 
     const ValueType type;
     int width;       // numeric: the width STR() uses by default
@@ -39,6 +41,9 @@ public:
 };
 
 using NodePtr = std::unique_ptr<Node>;
+
+// Bounds of text lengths add up without wrapping around.
+size_t addLengths(size_t a, size_t b) { return a > Expression::kUnbounded - b ? Expression::kUnbounded : a + b; }
 
 // Numbers that index or size something: truncated, NaN as 0, clamped far from overflow.
 long long toCount(double v) {
@@ -71,6 +76,7 @@ public:
     std::string_view text(Row row) override {
         return {reinterpret_cast<const char*>(row.record) + offset_, size_};
     }
+    size_t longest() const override { return size_; }
 
 private:
     uint32_t offset_;
@@ -132,6 +138,7 @@ public:
     explicit TextConst(std::string_view v) : Node(ValueType::Character), value_(v) {}
     std::string_view text(Row) override { return value_; }
     bool constant() const override { return true; }
+    size_t longest() const override { return value_.size(); }
 
 private:
     std::string value_;
@@ -188,6 +195,11 @@ public:
         }
         buffer_.append(blanks, ' ');
         return buffer_;
+    }
+    size_t longest() const override {
+        size_t sum = 0;
+        for (const Part& p : parts_) sum = addLengths(sum, p.node->longest());
+        return sum;
     }
 
 private:
@@ -354,6 +366,7 @@ public:
         if (kind_ != TrimKind::Right) s = trimLeftBlanks(s);
         return s;
     }
+    size_t longest() const override { return v_->longest(); }
 
 private:
     TrimKind kind_;
@@ -370,6 +383,7 @@ public:
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         return buffer_;
     }
+    size_t longest() const override { return v_->longest(); }
 
 private:
     NodePtr v_;
@@ -396,6 +410,7 @@ public:
         v_->strInto(row, static_cast<int>(buffer_.size()), decimals_, buffer_.data());
         return buffer_;
     }
+    size_t longest() const override { return widthArg_ ? size_t(kMaxWidth) : buffer_.size(); }
 
 private:
     void fixWidth(int width, int decimals) {
@@ -427,6 +442,7 @@ public:
         }
         return s;
     }
+    size_t longest() const override { return s_->longest(); }
 
 private:
     NodePtr s_, start_, length_;
@@ -1035,6 +1051,7 @@ const std::string& Expression::text() const { return impl_->text; }
 ValueType Expression::type() const { return impl_->root->type; }
 int Expression::width() const { return impl_->root->width; }
 int Expression::decimals() const { return impl_->root->decimals; }
+size_t Expression::longestText() const { return impl_->root->longest(); }
 
 std::vector<std::string> Expression::conjuncts() const {
     const std::string_view text = impl_->text;

@@ -11,8 +11,8 @@ namespace xbase {
 
 namespace {
 
-// Whether every key of `whole` is a prefix of one width followed by `tail`'s key of the same
-// record. Both kept in their slots; the first record tells most pairs apart.
+// Whether every slot of `whole` is a prefix of one width followed by `tail`'s slot of the same
+// record (keys padded alike compare alike). The first record tells most pairs apart.
 bool prefixThenKeysOf(const KeyColumn& whole, const KeyColumn& tail, uint32_t count) {
     if (count == 0 || whole.stride <= tail.stride) return false;
     const size_t width = whole.stride - tail.stride;
@@ -27,20 +27,26 @@ bool prefixThenKeysOf(const KeyColumn& whole, const KeyColumn& tail, uint32_t co
 // prefix of one width followed by another's key, record by record (the order by table and type:
 // two digits, then the description's key), needs only a pass per prefix byte over that order.
 // A column sorted from another is not itself a base.
-std::vector<long> sortedFromOthers(const ScannedKeys& scanned, const std::vector<KeyColumn>& columns) {
+std::vector<long> sortedFromOthers(const std::vector<KeyColumn>& columns, uint32_t count) {
     std::vector<long> sortedAfter(columns.size(), -1);
     std::vector<bool> base(columns.size(), false);
     for (size_t b = 0; b < columns.size(); ++b) {
-        if (base[b] || !scanned.keptInSlots(b)) continue;
+        if (base[b]) continue;
         for (size_t a = 0; a < columns.size() && sortedAfter[b] < 0; ++a) {
-            if (a == b || sortedAfter[a] >= 0 || !scanned.keptInSlots(a)) continue;
-            if (prefixThenKeysOf(columns[b], columns[a], scanned.count())) {
+            if (a == b || sortedAfter[a] >= 0) continue;
+            if (prefixThenKeysOf(columns[b], columns[a], count)) {
                 sortedAfter[b] = static_cast<long>(a);
                 base[a] = true;
             }
         }
     }
     return sortedAfter;
+}
+
+// A column's memory, once its indexes are written, goes to the columns still to write.
+void release(KeyColumn& column) {
+    column.keys.reset();
+    std::vector<uint32_t>().swap(column.sorted);
 }
 
 // One index file, written from its column's keys in `order` (key positions) without copying a key.
@@ -52,6 +58,7 @@ void writeIndex(const IndexRequest& request, const KeyColumn& column, const uint
     input.keySize = column.keySize;
     input.keyDecimals = column.keyDecimals;
     input.keys = column.keys.get();
+    input.keyStride = column.stride;
     input.recnos = recnos;
     input.order = order.data();
     input.count = order.size();
@@ -66,7 +73,7 @@ void sortAndWriteIndexes(const std::vector<IndexRequest>& requests, const BuildP
     const uint32_t count = scanned.count();
     // A key that is a prefix followed by another's key is sorted by the thread that sorted the
     // other, right after it.
-    const std::vector<long> sortedAfter = sortedFromOthers(scanned, columns);
+    const std::vector<long> sortedAfter = sortedFromOthers(columns, count);
 
     // A thread that ends a column goes straight on to the next, whatever the other is doing. Most
     // work first (the widest keys, the most indexes), so that neither thread is left with a long
@@ -101,16 +108,16 @@ void sortAndWriteIndexes(const std::vector<IndexRequest>& requests, const BuildP
         for (size_t i = next++; i < tasks.size(); i = next++) {
             const size_t k = tasks[i];
             KeyColumn& c = columns[k];
-            scanned.pad(k);
-            c.sorted = sortKeys(c.keys.get(), recnos.data(), count, c.keySize);
+            c.sorted = sortKeys(c.keys.get(), c.stride, recnos.data(), count, c.keySize);
             writeAll(c, k);
             for (size_t b = 0; b < columns.size(); ++b) {
                 if (sortedAfter[b] != static_cast<long>(k)) continue;
                 KeyColumn& d = columns[b];
-                scanned.pad(b);
-                d.sorted = sortByPrefix(c.sorted, d.keys.get(), d.keySize, d.stride - c.stride);
+                d.sorted = sortByPrefix(c.sorted, d.keys.get(), d.stride, d.stride - c.stride);
                 writeAll(d, b);
+                release(d);
             }
+            release(c);
         }
     });
 }

@@ -23,7 +23,7 @@ public:
     TreeWriter(const NtxBuildInput& in, const std::vector<SortItem>& entries, AtomicFile& out, char* window,
                uint32_t windowPages)
         : in_(in), entries_(entries), out_(out), window_(window), windowPages_(windowPages), keySize_(in.keySize),
-          itemSize_(in.keySize + 8u), maxItems_(ntx::maxItemsFor(in.keySize)), tableEnd_(2u * (maxItems_ + 2u)) {
+          keyStride_(in.keyStride != 0 ? in.keyStride : in.keySize), itemSize_(in.keySize + 8u), maxItems_(ntx::maxItemsFor(in.keySize)), tableEnd_(2u * (maxItems_ + 2u)) {
         // Blank page image: the identity offset table of a fresh page.
         blank_.assign(tableEnd_, 0);
         for (uint32_t i = 0; i <= maxItems_; ++i) put16(blank_.data() + 2 + 2 * i, tableEnd_ + i * itemSize_);
@@ -49,7 +49,7 @@ public:
         const size_t count = entries_.size();
         for (size_t e = 0; e < count; ++e) {
             if (e + 8 < count) {  // keys are read in sorted order, scattered in memory
-                const char* k = in_.keys + static_cast<size_t>(entries_[e + 8].index) * keySize_;
+                const char* k = in_.keys + static_cast<size_t>(entries_[e + 8].index) * keyStride_;
                 __builtin_prefetch(k);
                 __builtin_prefetch(k + keySize_ - 1);
             }
@@ -135,7 +135,7 @@ private:
         const SortItem& it = entries_[e];
         put32(s, child);
         put32(s + 4, it.recno);
-        std::memcpy(s + 8, in_.keys + static_cast<size_t>(it.index) * keySize_, keySize_);
+        std::memcpy(s + 8, in_.keys + static_cast<size_t>(it.index) * keyStride_, keySize_);
     }
 
     // Writes the count and rightmost child and zeroes the rest of the page; returns its offset.
@@ -222,6 +222,7 @@ private:
     char* const window_;
     const uint32_t windowPages_;
     const uint32_t keySize_;
+    const size_t keyStride_;
     const uint32_t itemSize_;
     const uint16_t maxItems_;
     const uint32_t tableEnd_;
@@ -258,8 +259,8 @@ void checkExpression(const std::string& path, const std::string& text, const cha
 
 }  // namespace
 
-std::vector<uint32_t> sortKeys(const char* keys, const uint32_t* recnos, size_t count, uint16_t keySize) {
-    const std::vector<SortItem> items = sortedEntries(keys, recnos, count, keySize);
+std::vector<uint32_t> sortKeys(const char* keys, size_t stride, const uint32_t* recnos, size_t count, uint16_t keySize) {
+    const std::vector<SortItem> items = sortedEntries(keys, stride, recnos, count, keySize);
     std::vector<uint32_t> order(count);
     for (size_t i = 0; i < count; ++i) order[i] = items[i].index;
     return order;
@@ -289,7 +290,8 @@ void buildNtx(const std::string& path, const NtxBuildInput& input, NtxScratch& s
         entries.resize(input.count);
         for (size_t i = 0; i < input.count; ++i) entries[i] = {0, input.recnos[input.order[i]], input.order[i]};
     } else {
-        entries = sortedEntries(input.keys, input.recnos, input.count, input.keySize);
+        entries = sortedEntries(input.keys, input.keyStride != 0 ? input.keyStride : input.keySize, input.recnos,
+                                input.count, input.keySize);
     }
     if (!scratch.window) scratch.window = std::make_unique_for_overwrite<char[]>(NtxScratch::kWindowPages * ntx::kPageSize);
     AtomicFile file(path);

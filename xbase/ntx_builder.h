@@ -15,7 +15,8 @@ struct NtxBuildInput {
     std::string forExpression;  // empty: no FOR condition
     uint16_t keySize = 0;       // 1..256
     uint16_t keyDecimals = 0;
-    const char* keys = nullptr;       // count keys of keySize bytes each, back to back, any order
+    const char* keys = nullptr;       // count keys of keySize bytes each, any order
+    size_t keyStride = 0;             // bytes from one key to the next; 0: keySize (back to back)
     const uint32_t* recnos = nullptr;  // the record number of each key
     size_t count = 0;
     // Optional: `count` positions of keys already in index order, the only keys written; `keys`
@@ -43,8 +44,9 @@ struct NtxScratch {
 // The same, building the file in `scratch`.
 void buildNtx(const std::string& path, const NtxBuildInput& input, NtxScratch& scratch);
 
-// The positions of `count` keys of keySize bytes in index order: bytes unsigned, then record
-// number. The same sort buildNtx uses, for callers that share one sort among several indexes.
-std::vector<uint32_t> sortKeys(const char* keys, const uint32_t* recnos, size_t count, uint16_t keySize);
+// The positions of `count` keys of keySize bytes, one every `stride` bytes, in index order: bytes
+// unsigned, then record number. The same sort buildNtx uses, for callers that share one sort
+// among several indexes.
+std::vector<uint32_t> sortKeys(const char* keys, size_t stride, const uint32_t* recnos, size_t count, uint16_t keySize);
 
 }  // namespace xbase
