@@ -20,8 +20,8 @@ uint64_t keyPrefix(const unsigned char* key, size_t len) {
 
 // Orders by key bytes (unsigned), then record number, then input position. MSD radix sort,
 // one byte per pass, on the 8-byte prefix held in the items; small groups are sorted on the
-// prefix alone. Items still tied after 8 bytes reload the next 8 key bytes, so key memory is
-// read once per item and 8 bytes instead of once per comparison.
+// prefix alone. Items still tied after 8 bytes reload 8 key bytes from the first that they do
+// not all share, so key memory is read once per item and 8 bytes instead of once per comparison.
 class KeySorter {
 public:
     KeySorter(const unsigned char* keys, size_t stride, size_t keySize) : keys_(keys), stride_(stride), keySize_(keySize) {}
@@ -51,14 +51,31 @@ private:
         return keyPrefix(keys_ + static_cast<size_t>(index) * stride_ + depth, keySize_ - depth);
     }
 
-    bool allKeysEqual(const SortItem* a, size_t n, size_t depth) const {
+    // How many key bytes from `depth` on all items share with the first.
+    size_t sharedBytes(const SortItem* a, size_t n, size_t depth) const {
         const unsigned char* first = keys_ + static_cast<size_t>(a[0].index) * stride_ + depth;
-        for (size_t k = 1; k < n; ++k) {
+        size_t shared = keySize_ - depth;
+        for (size_t k = 1; k < n && shared > 0; ++k) {
             if (k + 8 < n) __builtin_prefetch(keys_ + static_cast<size_t>(a[k + 8].index) * stride_ + depth);
-            if (std::memcmp(first, keys_ + static_cast<size_t>(a[k].index) * stride_ + depth, keySize_ - depth) != 0)
-                return false;
+            shared = commonLength(first, keys_ + static_cast<size_t>(a[k].index) * stride_ + depth, shared);
         }
-        return true;
+        return shared;
+    }
+
+    // How many of their first `limit` bytes x and y have in common.
+    static size_t commonLength(const unsigned char* x, const unsigned char* y, size_t limit) {
+        size_t i = 0;
+        for (; i + 8 <= limit; i += 8) {
+            uint64_t u, v;
+            std::memcpy(&u, x + i, 8);
+            std::memcpy(&v, y + i, 8);
+            if (u != v) {
+                const uint64_t d = u ^ v;
+                return i + size_t(std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d)) / 8;
+            }
+        }
+        while (i < limit && x[i] == y[i]) ++i;
+        return i;
     }
 
     // Items in a[0, n) agree on all key bytes before depth + byte.
@@ -66,9 +83,11 @@ private:
         while (true) {
             if (byte == 8) {
                 depth += 8;
-                // Large groups of equal keys are common (makers, forms); spot them in one pass
-                // instead of reloading them 8 bytes at a time.
-                if (depth >= keySize_ || allKeysEqual(a, n, depth)) {
+                // Groups that share long stretches are common (equal names, the blanks after
+                // them, equal makers and forms): the bytes all share are skipped in one pass
+                // instead of being reloaded 8 at a time.
+                if (depth < keySize_) depth += sharedBytes(a, n, depth);
+                if (depth >= keySize_) {
                     auto byRecno = [](const SortItem& x, const SortItem& y) {
                         return x.recno != y.recno ? x.recno < y.recno : x.index < y.index;
                     };
