@@ -91,18 +91,21 @@ void sortAndWriteIndexes(const std::vector<IndexRequest>& requests, const BuildP
     std::stable_sort(tasks.begin(), tasks.end(), [&](size_t a, size_t b) { return work[a] > work[b]; });
     std::atomic<size_t> next{0};
     team.run([&](int) {
-        std::vector<uint32_t> order;
+        std::vector<uint32_t> admitted;
         NtxScratch scratch;
-        order.reserve(count);
-        scratch.entries.reserve(count);
+        admitted.reserve(count);
         auto writeAll = [&](const KeyColumn& c, size_t k) {
             for (size_t r : requestsOf[k]) {
                 const long condition = plan.targets[r].condition;
-                const std::vector<uint8_t>* pass = condition < 0 ? nullptr : &scanned.admitted(size_t(condition));
-                order.clear();
+                if (condition < 0) {
+                    writeIndex(requests[r], c, recnos.data(), c.sorted, scratch);
+                    continue;
+                }
+                const std::vector<uint8_t>& pass = scanned.admitted(size_t(condition));
+                admitted.clear();
                 for (uint32_t position : c.sorted)
-                    if (!pass || (*pass)[position + 1]) order.push_back(position);
-                writeIndex(requests[r], c, recnos.data(), order, scratch);
+                    if (pass[position + 1]) admitted.push_back(position);
+                writeIndex(requests[r], c, recnos.data(), admitted, scratch);
             }
         };
         for (size_t i = next++; i < tasks.size(); i = next++) {

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "xbase/ntx_key_sorter.h"
-
 namespace xbase {
 
 // What an index file holds: its expressions, its key size and the keys to store.
@@ -31,14 +29,13 @@ struct NtxBuildInput {
 // Throws Error naming the file on any I/O failure (the temporary file is removed), and before
 // touching the disk when an expression is longer than 255 characters or the key size is not 1..256.
 void buildNtx(const std::string& path, const NtxBuildInput& input);
-// What a caller writing many index files in a row keeps from one file to the next: the entries in
-// index order and the window the pages go out through. Fresh memory is dear (a page fault for
-// every 4 KB on a virtual machine), so it is taken once, not once per file.
+// What a caller writing many index files in a row keeps from one file to the next: the window the
+// pages go out through. Fresh memory is dear (a page fault for every 4 KB on a virtual machine),
+// so it is taken once, not once per file.
 struct NtxScratch {
     // 2 MB: writes of that size let the page cache hold the file in large pieces; after writes of
     // 512 KB a seek in the mapped index took half as long again.
     static constexpr uint32_t kWindowPages = 2048;
-    std::vector<SortItem> entries;
     std::unique_ptr<char[]> window;  // never cleared: every byte of a file is written
 };
 // The same, building the file in `scratch`.
