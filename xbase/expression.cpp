@@ -27,6 +27,8 @@ public:
     virtual bool logical(Row) { return false; }
     virtual double number(Row) { return 0.0; }
     virtual std::string_view text(Row) { return {}; }  // Character and Date
+    // The same, built in `room` (longest() bytes) when it has to be built at all.
+    virtual std::string_view textInto(Row row, char*) { return text(row); }
     // Numeric: STR(value, width, decimals) into out[0, width).
     virtual void strInto(Row row, int width, int decimals, char* out) { formatStrInto(number(row), width, decimals, out); }
     // True when the value does not depend on the record (it may be evaluated with no record).
@@ -178,23 +180,14 @@ public:
     }
     std::string_view text(Row row) override {
         buffer_.clear();
-        if (!minus_) {
-            for (auto& p : parts_) buffer_.append(p.node->text(row));
-            return buffer_;
-        }
-        size_t blanks = 0;  // trailing blanks of the result so far, not yet in the buffer
-        for (auto& p : parts_) {
-            std::string_view s = p.node->text(row);
-            std::string_view head = trimRightSpaces(s);
-            if (p.plus && !head.empty()) {
-                buffer_.append(blanks, ' ');
-                blanks = 0;
-            }
-            buffer_.append(head);
-            blanks += s.size() - head.size();
-        }
-        buffer_.append(blanks, ' ');
+        assemble(row, [this](std::string_view s) { buffer_.append(s); }, [this](size_t n) { buffer_.append(n, ' '); });
         return buffer_;
+    }
+    std::string_view textInto(Row row, char* room) override {
+        char* end = room;
+        assemble(row, [&end](std::string_view s) { end = std::copy(s.begin(), s.end(), end); },
+                 [&end](size_t n) { end = std::fill_n(end, n, ' '); });
+        return {room, static_cast<size_t>(end - room)};
     }
     size_t longest() const override {
         size_t sum = 0;
@@ -203,6 +196,27 @@ public:
     }
 
 private:
+    // Hands the result over in order, as texts to `text` and runs of blanks to `blanks`.
+    template <class Text, class Blanks>
+    void assemble(Row row, Text&& text, Blanks&& blanks) {
+        if (!minus_) {
+            for (auto& p : parts_) text(p.node->text(row));
+            return;
+        }
+        size_t pending = 0;  // trailing blanks of the result so far, not yet handed over
+        for (auto& p : parts_) {
+            std::string_view s = p.node->text(row);
+            std::string_view head = trimRightSpaces(s);
+            if (p.plus && !head.empty()) {
+                blanks(pending);
+                pending = 0;
+            }
+            text(head);
+            pending += s.size() - head.size();
+        }
+        blanks(pending);
+    }
+
     struct Part {
         NodePtr node;
         bool plus;
@@ -1070,6 +1084,9 @@ bool Expression::evalLogical(const uint8_t* record, uint32_t recno) { return imp
 double Expression::evalNumber(const uint8_t* record, uint32_t recno) { return impl_->root->number({record, recno}); }
 std::string_view Expression::evalText(const uint8_t* record, uint32_t recno) {
     return impl_->root->text({record, recno});
+}
+std::string_view Expression::evalTextInto(const uint8_t* record, uint32_t recno, char* room) {
+    return impl_->root->textInto({record, recno}, room);
 }
 std::string_view Expression::evalStr(const uint8_t* record, uint32_t recno) {
     std::string& out = impl_->strBuffer;

@@ -57,6 +57,9 @@ public:
     bool evalLogical(const uint8_t* record, uint32_t recno);
     double evalNumber(const uint8_t* record, uint32_t recno);
     std::string_view evalText(const uint8_t* record, uint32_t recno);  // Character; Date as YYYYMMDD
+    // The same, built in `room` when it has to be built at all (a field's value is returned where
+    // it lies): a caller that keeps the value saves a copy. REQUIRES: room holds longestText() bytes.
+    std::string_view evalTextInto(const uint8_t* record, uint32_t recno, char* room);
     // Numeric: STR() of the value at width() and decimals().
     std::string_view evalStr(const uint8_t* record, uint32_t recno);
 

@@ -38,18 +38,21 @@ size_t slotWidth(Expression& expression, const uint8_t* blank, uint32_t recno) {
     }
 }
 
-// One key expression's values over one part of the table, each written straight into its slot.
+// One key expression's values over one part of the table, each written straight into its slot;
+// a text built from parts is built there.
 struct KeySlots {
     char* next = nullptr;
     size_t stride = 0;
-    size_t longest = 0;  // over the part's values
+    bool builtInSlot = false;  // a text whose longest fits the slot
+    size_t longest = 0;        // over the part's values
     std::string scratch;
 
     void add(Expression& expression, const uint8_t* record, uint32_t recno) {
-        const std::string_view v = keyValue(expression, record, recno, scratch);
+        const std::string_view v =
+            builtInSlot ? expression.evalTextInto(record, recno, next) : keyValue(expression, record, recno, scratch);
         longest = std::max(longest, v.size());
         if (v.size() <= stride) {
-            std::copy(v.begin(), v.end(), next);
+            if (v.data() != next) std::copy(v.begin(), v.end(), next);
             std::memset(next + v.size(), ' ', stride - v.size());
         }
         next += stride;
@@ -77,6 +80,9 @@ struct ScannedKeys::Part {
         verdicts.assign(conjuncts.size(), 0);
         for (size_t k = 0; k < keys.size(); ++k) {
             slots[k].stride = columns[k].stride;
+            const ValueType type = keys[k].type();
+            slots[k].builtInSlot = (type == ValueType::Character || type == ValueType::Date) &&
+                                   keys[k].longestText() <= columns[k].stride;
             slots[k].next = columns[k].keys.get() + size_t(first - 1) * columns[k].stride;
         }
         if (first > last) return;
