@@ -33,8 +33,9 @@ public:
     virtual void strInto(Row row, int width, int decimals, char* out) { formatStrInto(number(row), width, decimals, out); }
     // True when the value does not depend on the record (it may be evaluated with no record).
     virtual bool constant() const { return false; }
-    // Character and Date: the most bytes text() can return.
+    // Character and Date: the most and the fewest bytes text() can return.
     virtual size_t longest() const { return Expression::kUnbounded; }
+    virtual size_t shortest() const { return 0; }
 
     const ValueType type;
     int width;       // numeric: the width STR() uses by default
@@ -79,6 +80,7 @@ public:
         return {reinterpret_cast<const char*>(row.record) + offset_, size_};
     }
     size_t longest() const override { return size_; }
+    size_t shortest() const override { return size_; }
 
 private:
     uint32_t offset_;
@@ -141,6 +143,7 @@ public:
     std::string_view text(Row) override { return value_; }
     bool constant() const override { return true; }
     size_t longest() const override { return value_.size(); }
+    size_t shortest() const override { return value_.size(); }
 
 private:
     std::string value_;
@@ -192,6 +195,11 @@ public:
     size_t longest() const override {
         size_t sum = 0;
         for (const Part& p : parts_) sum = addLengths(sum, p.node->longest());
+        return sum;
+    }
+    size_t shortest() const override {
+        size_t sum = 0;
+        for (const Part& p : parts_) sum = addLengths(sum, p.node->shortest());
         return sum;
     }
 
@@ -398,6 +406,7 @@ public:
         return buffer_;
     }
     size_t longest() const override { return v_->longest(); }
+    size_t shortest() const override { return v_->shortest(); }
 
 private:
     NodePtr v_;
@@ -425,6 +434,7 @@ public:
         return buffer_;
     }
     size_t longest() const override { return widthArg_ ? size_t(kMaxWidth) : buffer_.size(); }
+    size_t shortest() const override { return widthArg_ ? 1 : buffer_.size(); }
 
 private:
     void fixWidth(int width, int decimals) {
@@ -1066,6 +1076,7 @@ ValueType Expression::type() const { return impl_->root->type; }
 int Expression::width() const { return impl_->root->width; }
 int Expression::decimals() const { return impl_->root->decimals; }
 size_t Expression::longestText() const { return impl_->root->longest(); }
+size_t Expression::shortestText() const { return impl_->root->shortest(); }
 
 std::vector<std::string> Expression::conjuncts() const {
     const std::string_view text = impl_->text;

@@ -42,6 +42,8 @@ public:
     // Character and Date: the most bytes evalText can return, whatever the record; kUnbounded
     // when the expression sets no limit.
     size_t longestText() const;
+    // The fewest; a text of one length on every record has it as its longest.
+    size_t shortestText() const;
     // The operands of the top-level .AND. chain, as texts in their order; the whole text (trimmed)
     // when the expression is no such chain, as with an .OR. or parentheses around it. Each is an
     // expression of its own, and a logical expression is true when all of its operands are:

@@ -134,16 +134,22 @@ ScannedKeys::ScannedKeys(const DbfFile& file, BuildPlan& plan, ThreadTeam& team,
                                        : integerValue(file.record(highest.recno), *check.field, highest.recno, file.path()));
     }
 
-    // A key as long as the longest over the table, and at least the blank record's.
+    // A key as long as the longest over the table, and at least the blank record's; a key with a
+    // tail as long as its text and the tail's.
+    std::vector<size_t> longest(columns_.size());
+    for (size_t k = 0; k < columns_.size(); ++k) {
+        std::string scratch;
+        longest[k] = keyValue(plan.threads[0].keys[k], blank.data(), count_ + 1, scratch).size();
+        for (const Part& p : parts_) longest[k] = std::max(longest[k], p.slots[k].longest);
+    }
     for (size_t k = 0; k < columns_.size(); ++k) {
         KeyColumn& column = columns_[k];
-        Expression& expression = plan.threads[0].keys[k];
-        std::string scratch;
-        size_t longest = std::max<size_t>(1, keyValue(expression, blank.data(), count_ + 1, scratch).size());
-        for (const Part& p : parts_) longest = std::max(longest, p.slots[k].longest);
-        if (longest > ntx::kMaxKeySize)
-            throw Error("Chave de índice longa demais (" + std::to_string(longest) + " bytes): " + excerpt(column.text));
-        column.keySize = static_cast<uint16_t>(longest);
+        const Expression& expression = plan.threads[0].keys[k];
+        const long tail = plan.tailOf[k];
+        const size_t size = std::max<size_t>(1, longest[k] + (tail < 0 ? 0 : longest[size_t(tail)]));
+        if (size > ntx::kMaxKeySize)
+            throw Error("Chave de índice longa demais (" + std::to_string(size) + " bytes): " + excerpt(column.text));
+        column.keySize = static_cast<uint16_t>(size);
         column.keyDecimals = expression.type() == ValueType::Numeric ? static_cast<uint16_t>(expression.decimals()) : 0;
     }
 }

@@ -13,7 +13,8 @@
 namespace xbase {
 
 // One key expression's keys over the whole table, each in a slot as wide as the longest key the
-// expression can give, and their order.
+// expression can give, and their order. A key with a tail (BuildPlan::tailOf) holds only the text
+// before the tail's key.
 struct KeyColumn {
     std::string text;
     size_t stride = 0;  // bytes from one slot to the next

@@ -23,7 +23,8 @@ public:
     // `order`: the positions of in.count keys in index order.
     TreeWriter(const NtxBuildInput& in, const uint32_t* order, AtomicFile& out, char* window, uint32_t windowPages)
         : in_(in), order_(order), out_(out), window_(window), windowPages_(windowPages), keySize_(in.keySize),
-          keyStride_(in.keyStride != 0 ? in.keyStride : in.keySize), itemSize_(in.keySize + 8u), maxItems_(ntx::maxItemsFor(in.keySize)), tableEnd_(2u * (maxItems_ + 2u)) {
+          keyStride_(in.keyStride != 0 ? in.keyStride : in.keySize), prefixWidth_(in.prefixWidth),
+          itemSize_(in.keySize + 8u), maxItems_(ntx::maxItemsFor(in.keySize)), tableEnd_(2u * (maxItems_ + 2u)) {
         // Blank page image: the identity offset table of a fresh page.
         blank_.assign(tableEnd_, 0);
         for (uint32_t i = 0; i <= maxItems_; ++i) put16(blank_.data() + 2 + 2 * i, tableEnd_ + i * itemSize_);
@@ -135,7 +136,12 @@ private:
         const uint32_t position = order_[e];
         put32(s, child);
         put32(s + 4, in_.recnos[position]);
-        std::memcpy(s + 8, in_.keys + static_cast<size_t>(position) * keyStride_, keySize_);
+        char* key = s + 8;
+        if (prefixWidth_ > 0) {
+            std::memcpy(key, in_.prefixes + static_cast<size_t>(position) * prefixWidth_, prefixWidth_);
+            key += prefixWidth_;
+        }
+        std::memcpy(key, in_.keys + static_cast<size_t>(position) * keyStride_, keySize_ - prefixWidth_);
     }
 
     // Writes the count and rightmost child and zeroes the rest of the page; returns its offset.
@@ -223,6 +229,7 @@ private:
     const uint32_t windowPages_;
     const uint32_t keySize_;
     const size_t keyStride_;
+    const size_t prefixWidth_;
     const uint32_t itemSize_;
     const uint16_t maxItems_;
     const uint32_t tableEnd_;

@@ -15,6 +15,11 @@ struct NtxBuildInput {
     uint16_t keyDecimals = 0;
     const char* keys = nullptr;       // count keys of keySize bytes each, any order
     size_t keyStride = 0;             // bytes from one key to the next; 0: keySize (back to back)
+    // Optional, with `order` only: keys in two parts, the first prefixWidth bytes of key i at
+    // prefixes + i * prefixWidth and the rest at keys + i * keyStride. Spares callers a copy of
+    // keys that end with another index's keys.
+    const char* prefixes = nullptr;
+    size_t prefixWidth = 0;
     const uint32_t* recnos = nullptr;  // the record number of each key
     size_t count = 0;
     // Optional: `count` positions of keys already in index order, the only keys written; `keys`

@@ -103,9 +103,10 @@ std::string builtAlone(const std::string& table, const xbase::IndexRequest& requ
     return fileBytes(path);
 }
 
-// Keys of one length or many, longer than the blank record's or not; one that is another's after a
-// prefix; keys shared by several conditions; one always empty. Built together in one scan, each
-// file is the one its key and condition give alone, byte for byte.
+// Keys of one length or many, longer than the blank record's or not; keys that are a text followed
+// by another key (of one length or not, empty on every record, or after a '-'); keys shared by
+// several conditions; one always empty. Built together in one scan, each file is the one its key
+// and condition give alone, byte for byte.
 TEST(IndexBuild, EveryIndexOfASetBuiltInOneScanIsTheOneBuiltAlone) {
     TempDir dir;
     const std::string visible = " (STATUS <> 9) ";
@@ -124,6 +125,10 @@ TEST(IndexBuild, EveryIndexOfASetBuiltInOneScanIsTheOneBuiltAlone) {
         {"TRIM(APRESENT) - NOMELAB", ""},
         {"UPPER(SUBSTR(DESCRICAO, 3, 4))", visible},
         {"SUBSTR(DESCRICAO, 40)", ""},
+        {"'ab' + ALLTRIM(DESCRICAO)", visible},
+        {"APRESENT + SUBSTR(DESCRICAO, 40)", ""},
+        {"TRIM(NOMELAB) + DESCRICAO + NOMELAB + APRESENT", ""},
+        {"STR(TIPO, 1, 0) + TRIM(APRESENT) - NOMELAB", ""},
     };
     for (size_t records : {0u, 1u, 700u}) {
         SCOPED_TRACE(records);
