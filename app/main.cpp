@@ -51,8 +51,8 @@ int main(int argc, char* argv[]) {
     perguntarIdentificacaoFarmacia(pasta, ajustes);
     ambiente.definirPastaCatalogo(pasta);
     Programa programa;
-    // What an index build freed goes back to the system once the first order is read: the program
-    // runs on for hours.
+    // What an index build freed goes back to the system before the first order is read: the program
+    // runs on for hours, and the order's mapped file would come on top of it.
     programa.aposConstruirIndices = [] { xbase::returnFreeHeap(); };
     ambiente.acompanharPesquisaCodBar(
         [&programa] { return programa.principal && programa.principal->ListaProdutosAtual->isPesquisaCodBar(); });

@@ -214,11 +214,11 @@ TDataModuleZovBalanco::Abertura TDataModuleZovBalanco::abrirTabelas(const Valore
     a.conjunto = prepararConjuntoIndices(*a.produtos, pastaDados_.toStdString(), prefixoIndice.toStdString(),
                                          edicao.NumeroEdicaoAtual);
     if (a.conjunto.edicaoInconsistente) return a;
+    if (a.conjunto.construido && AposConstruirIndices) AposConstruirIndices();
     a.produtos->setOrder(a.conjunto.ordens.at(QString::fromLatin1(ordem::Descricao)));
     AvancarProgresso(22);
     a.produtos->last();
     a.produtos->first();
-    if (a.conjunto.construido && AposConstruirIndices) AposConstruirIndices();
     CompletarProgresso();
     return a;
 }

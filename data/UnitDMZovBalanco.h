@@ -82,8 +82,9 @@ public:
     void ApolloTableZovBalAfterScroll();
     // Also told of every move of the product table, whatever the flags (the grid follows it).
     std::vector<std::function<void()>> ouvintesMovimento;
-    // Run when the tables were opened over an index set just built, the first order read: what the
-    // build freed is no longer needed. The executable decides what to do with it; nothing when empty.
+    // Run when an index set was just built, before the first order is read: what the build freed is
+    // no longer needed, and the order's file, read through its mapping, would come on top of it.
+    // The executable decides what to do with it; nothing when empty.
     std::function<void()> AposConstruirIndices;
 
     std::unique_ptr<xbase::Table> ApolloTableZovBal;

@@ -8,6 +8,7 @@
 #include "data/UnitDMZovBalanco.h"
 #include "tools/Argumentos.h"
 #include "tools/VerificadorCatalogo.h"
+#include "xbase/huge_pages.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ int comandoPreparar(const Argumentos& args, std::ostream& saida) {
     instalarIndicadorAguarde(&cronometro);
     auto inicio = Relogio::now();
     TDataModuleZovBalanco modulo(QString::fromStdString(args.obrigatorio("pasta")));
+    modulo.AposConstruirIndices = [] { xbase::returnFreeHeap(); };  // as the program does
     bool ok = modulo.DataModuleCreate();
     instalarIndicadorAguarde(nullptr);
     saida << "prefixo de índices: " << modulo.prefixoIndice().toStdString() << "\n";

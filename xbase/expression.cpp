@@ -27,10 +27,15 @@ public:
     virtual bool logical(Row) { return false; }
     virtual double number(Row) { return 0.0; }
     virtual std::string_view text(Row) { return {}; }  // Character and Date
+    // The same, built in `room` (longest() bytes) when it has to be built at all.
+    virtual std::string_view textInto(Row row, char*) { return text(row); }
     // Numeric: STR(value, width, decimals) into out[0, width).
     virtual void strInto(Row row, int width, int decimals, char* out) { formatStrInto(number(row), width, decimals, out); }
     // True when the value does not depend on the record (it may be evaluated with no record).
     virtual bool constant() const { return false; }
+    // Character and Date: the most and the fewest bytes text() can return.
+    virtual size_t longest() const { return Expression::kUnbounded; }
+    virtual size_t shortest() const { return 0; }
 
     const ValueType type;
     int width;       // numeric: the width STR() uses by default
@@ -39,6 +44,9 @@ public:
 };
 
 using NodePtr = std::unique_ptr<Node>;
+
+// Bounds of text lengths add up without wrapping around.
+size_t addLengths(size_t a, size_t b) { return a > Expression::kUnbounded - b ? Expression::kUnbounded : a + b; }
 
 // Numbers that index or size something: truncated, NaN as 0, clamped far from overflow.
 long long toCount(double v) {
@@ -71,6 +79,8 @@ public:
     std::string_view text(Row row) override {
         return {reinterpret_cast<const char*>(row.record) + offset_, size_};
     }
+    size_t longest() const override { return size_; }
+    size_t shortest() const override { return size_; }
 
 private:
     uint32_t offset_;
@@ -132,6 +142,8 @@ public:
     explicit TextConst(std::string_view v) : Node(ValueType::Character), value_(v) {}
     std::string_view text(Row) override { return value_; }
     bool constant() const override { return true; }
+    size_t longest() const override { return value_.size(); }
+    size_t shortest() const override { return value_.size(); }
 
 private:
     std::string value_;
@@ -171,26 +183,48 @@ public:
     }
     std::string_view text(Row row) override {
         buffer_.clear();
+        assemble(row, [this](std::string_view s) { buffer_.append(s); }, [this](size_t n) { buffer_.append(n, ' '); });
+        return buffer_;
+    }
+    std::string_view textInto(Row row, char* room) override {
+        char* end = room;
+        assemble(row, [&end](std::string_view s) { end = std::copy(s.begin(), s.end(), end); },
+                 [&end](size_t n) { end = std::fill_n(end, n, ' '); });
+        return {room, static_cast<size_t>(end - room)};
+    }
+    size_t longest() const override {
+        size_t sum = 0;
+        for (const Part& p : parts_) sum = addLengths(sum, p.node->longest());
+        return sum;
+    }
+    size_t shortest() const override {
+        size_t sum = 0;
+        for (const Part& p : parts_) sum = addLengths(sum, p.node->shortest());
+        return sum;
+    }
+
+private:
+    // Hands the result over in order, as texts to `text` and runs of blanks to `blanks`.
+    template <class Text, class Blanks>
+    void assemble(Row row, Text&& text, Blanks&& blanks) {
         if (!minus_) {
-            for (auto& p : parts_) buffer_.append(p.node->text(row));
-            return buffer_;
+            for (auto& p : parts_) text(p.node->text(row));
+            return;
         }
-        size_t blanks = 0;  // trailing blanks of the result so far, not yet in the buffer
+        size_t pending = 0;  // trailing blanks of the result so far, not yet handed over
         for (auto& p : parts_) {
             std::string_view s = p.node->text(row);
             std::string_view head = trimRightSpaces(s);
             if (p.plus && !head.empty()) {
-                buffer_.append(blanks, ' ');
-                blanks = 0;
+                blanks(pending);
+                pending = 0;
             }
-            buffer_.append(head);
-            blanks += s.size() - head.size();
+            text(head);
+            pending += s.size() - head.size();
         }
-        buffer_.append(blanks, ' ');
-        return buffer_;
+        blanks(pending);
     }
 
-private:
     struct Part {
         NodePtr node;
         bool plus;
@@ -354,6 +388,7 @@ public:
         if (kind_ != TrimKind::Right) s = trimLeftBlanks(s);
         return s;
     }
+    size_t longest() const override { return v_->longest(); }
 
 private:
     TrimKind kind_;
@@ -370,6 +405,8 @@ public:
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         return buffer_;
     }
+    size_t longest() const override { return v_->longest(); }
+    size_t shortest() const override { return v_->shortest(); }
 
 private:
     NodePtr v_;
@@ -396,6 +433,8 @@ public:
         v_->strInto(row, static_cast<int>(buffer_.size()), decimals_, buffer_.data());
         return buffer_;
     }
+    size_t longest() const override { return widthArg_ ? size_t(kMaxWidth) : buffer_.size(); }
+    size_t shortest() const override { return widthArg_ ? 1 : buffer_.size(); }
 
 private:
     void fixWidth(int width, int decimals) {
@@ -427,6 +466,7 @@ public:
         }
         return s;
     }
+    size_t longest() const override { return s_->longest(); }
 
 private:
     NodePtr s_, start_, length_;
@@ -1035,6 +1075,8 @@ const std::string& Expression::text() const { return impl_->text; }
 ValueType Expression::type() const { return impl_->root->type; }
 int Expression::width() const { return impl_->root->width; }
 int Expression::decimals() const { return impl_->root->decimals; }
+size_t Expression::longestText() const { return impl_->root->longest(); }
+size_t Expression::shortestText() const { return impl_->root->shortest(); }
 
 std::vector<std::string> Expression::conjuncts() const {
     const std::string_view text = impl_->text;
@@ -1053,6 +1095,9 @@ bool Expression::evalLogical(const uint8_t* record, uint32_t recno) { return imp
 double Expression::evalNumber(const uint8_t* record, uint32_t recno) { return impl_->root->number({record, recno}); }
 std::string_view Expression::evalText(const uint8_t* record, uint32_t recno) {
     return impl_->root->text({record, recno});
+}
+std::string_view Expression::evalTextInto(const uint8_t* record, uint32_t recno, char* room) {
+    return impl_->root->textInto({record, recno}, room);
 }
 std::string_view Expression::evalStr(const uint8_t* record, uint32_t recno) {
     std::string& out = impl_->strBuffer;

@@ -25,6 +25,8 @@ public:
 // Not thread-safe: evaluation reuses buffers owned by the expression.
 class Expression {
 public:
+    static constexpr size_t kUnbounded = SIZE_MAX;
+
     // Throws ExpressionError whose message quotes `text` and names the fault.
     Expression(std::string_view text, const std::vector<FieldDef>& fields);
     ~Expression();
@@ -37,6 +39,11 @@ public:
     // (a field's own width and decimals; 10 and 0 for RECNO()).
     int width() const;
     int decimals() const;
+    // Character and Date: the most bytes evalText can return, whatever the record; kUnbounded
+    // when the expression sets no limit.
+    size_t longestText() const;
+    // The fewest; a text of one length on every record has it as its longest.
+    size_t shortestText() const;
     // The operands of the top-level .AND. chain, as texts in their order; the whole text (trimmed)
     // when the expression is no such chain, as with an .OR. or parentheses around it. Each is an
     // expression of its own, and a logical expression is true when all of its operands are:
@@ -52,6 +59,9 @@ public:
     bool evalLogical(const uint8_t* record, uint32_t recno);
     double evalNumber(const uint8_t* record, uint32_t recno);
     std::string_view evalText(const uint8_t* record, uint32_t recno);  // Character; Date as YYYYMMDD
+    // The same, built in `room` when it has to be built at all (a field's value is returned where
+    // it lies): a caller that keeps the value saves a copy. REQUIRES: room holds longestText() bytes.
+    std::string_view evalTextInto(const uint8_t* record, uint32_t recno, char* room);
     // Numeric: STR() of the value at width() and decimals().
     std::string_view evalStr(const uint8_t* record, uint32_t recno);
 

@@ -24,6 +24,10 @@ struct BuildPlan {
     };
 
     std::vector<std::string> keyTexts;  // per key column, its expression
+    // Per key column, the column whose keys end its own (-1: none). A key that is a text of one
+    // length followed by another key's expression ("STR(TABELA, 1, 0) + STR(TIPO, 1, 0) + " the
+    // description's) has only that text evaluated and kept, and is sorted from the other's order.
+    std::vector<long> tailOf;
     // Per condition, its operands: the conditions share them ((STATUS <> 9) is in most of them).
     std::vector<std::vector<size_t>> conditionConjuncts;
     std::vector<Target> targets;             // per request

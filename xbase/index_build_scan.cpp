@@ -27,47 +27,36 @@ std::string_view keyValue(Expression& expression, const uint8_t* record, uint32_
     }
 }
 
-// The values of one key expression over one part of the table. While each has the column's
-// stride (always, for keys of plain fields) it goes straight into its slot of the column's key
-// array; the first that does not moves the part's values into an arena, back to back. Fresh
-// memory is what a build spends most on, so values are not copied twice when they need not be.
-struct KeyValues {
-    char* slots = nullptr;  // the part's first slot in the column's keys; null: the arena is used
+// The slot each value of the expression would fill: a key never exceeds what an NTX allows,
+// so a value longer than that is only measured, for the message that refuses it.
+size_t slotWidth(Expression& expression, const uint8_t* blank, uint32_t recno) {
+    std::string scratch;
+    switch (expression.type()) {
+        case ValueType::Numeric:
+        case ValueType::Logical: return keyValue(expression, blank, recno, scratch).size();
+        default: return std::clamp<size_t>(expression.longestText(), 1, ntx::kMaxKeySize);
+    }
+}
+
+// One key expression's values over one part of the table, each written straight into its slot;
+// a text built from parts is built there.
+struct KeySlots {
+    char* next = nullptr;
     size_t stride = 0;
-    size_t expected = 0;  // how many values the part will hold
-    uint32_t count = 0;
-    std::string arena;
-    std::vector<uint32_t> offsets{0};  // arena value i from offsets[i] to offsets[i + 1]
+    bool builtInSlot = false;  // a text whose longest fits the slot
+    size_t longest = 0;        // over the part's values
     std::string scratch;
 
     void add(Expression& expression, const uint8_t* record, uint32_t recno) {
-        const std::string_view v = keyValue(expression, record, recno, scratch);
-        if (slots != nullptr) {
-            if (v.size() == stride) {
-                std::memcpy(slots + size_t(count++) * stride, v.data(), stride);
-                return;
-            }
-            toArena();
+        const std::string_view v =
+            builtInSlot ? expression.evalTextInto(record, recno, next) : keyValue(expression, record, recno, scratch);
+        longest = std::max(longest, v.size());
+        if (v.size() <= stride) {
+            if (v.data() != next) std::copy(v.begin(), v.end(), next);
+            std::memset(next + v.size(), ' ', stride - v.size());
         }
-        arena.append(v);
-        offsets.push_back(static_cast<uint32_t>(arena.size()));
-        ++count;
+        next += stride;
     }
-    // Room for twice the stride per value, so that the arena does not move as it grows: memory
-    // reserved and never written costs nothing.
-    void toArena() {
-        arena.reserve((2 * stride + 16) * expected);
-        adviseHugePages(arena.data(), arena.capacity());
-        offsets.reserve(expected + 1);
-        for (uint32_t i = 0; i < count; ++i) {
-            arena.append(slots + size_t(i) * stride, stride);
-            offsets.push_back(static_cast<uint32_t>(arena.size()));
-        }
-        slots = nullptr;
-    }
-    bool inSlots() const { return slots != nullptr; }
-    size_t length(size_t i) const { return inSlots() ? stride : offsets[i + 1] - offsets[i]; }
-    const char* value(size_t i) const { return inSlots() ? slots + i * stride : arena.data() + offsets[i]; }
 };
 
 }  // namespace
@@ -79,7 +68,7 @@ struct ScannedKeys::Part {
     BuildPlan::ThreadExpressions* expressions = nullptr;
     const std::vector<std::vector<size_t>>* conditionConjuncts = nullptr;  // per condition
     std::vector<uint8_t> verdicts;                                         // per conjunct
-    std::vector<KeyValues> values;                                         // per key
+    std::vector<KeySlots> slots;                                           // per key
     const FieldDef* highestField = nullptr;
     HighestNumber highest;
 
@@ -87,17 +76,16 @@ struct ScannedKeys::Part {
     void scan(const DbfFile& file, std::vector<KeyColumn>& columns, std::vector<std::vector<uint8_t>>& admitted) {
         std::vector<Expression>& conjuncts = expressions->conjuncts;
         std::vector<Expression>& keys = expressions->keys;
-        values.assign(keys.size(), KeyValues());
+        slots.assign(keys.size(), KeySlots());
         verdicts.assign(conjuncts.size(), 0);
-        const size_t n = first <= last ? last - first + 1 : 0;
         for (size_t k = 0; k < keys.size(); ++k) {
-            KeyValues& v = values[k];
-            v.stride = columns[k].stride;
-            v.expected = n;
-            if (v.stride > 0) v.slots = columns[k].keys.get() + size_t(first - 1) * v.stride;
-            else v.toArena();
+            slots[k].stride = columns[k].stride;
+            const ValueType type = keys[k].type();
+            slots[k].builtInSlot = (type == ValueType::Character || type == ValueType::Date) &&
+                                   keys[k].longestText() <= columns[k].stride;
+            slots[k].next = columns[k].keys.get() + size_t(first - 1) * columns[k].stride;
         }
-        if (n == 0) return;
+        if (first > last) return;
         const uint16_t length = file.recordLength();
         file.streamRecords(first, last, [&](const uint8_t* records, uint32_t recno, uint32_t count) {
             for (uint32_t i = 0; i < count; ++i) {
@@ -109,7 +97,7 @@ struct ScannedKeys::Part {
                     for (size_t j : (*conditionConjuncts)[c]) pass = pass && verdicts[j];
                     admitted[c][r] = pass;
                 }
-                for (size_t k = 0; k < keys.size(); ++k) values[k].add(keys[k], rec, r);
+                for (size_t k = 0; k < keys.size(); ++k) slots[k].add(keys[k], rec, r);
                 if (highestField != nullptr) highest.see(numberValue(rec, *highestField), r);
             }
         });
@@ -117,15 +105,13 @@ struct ScannedKeys::Part {
 };
 
 ScannedKeys::ScannedKeys(const DbfFile& file, BuildPlan& plan, ThreadTeam& team, const HighestCheck& check)
-    : plan_(plan), count_(file.recordCount()), parts_(plan.threads.size()) {
-    // Each key's length on a blank record sizes its slots.
+    : count_(file.recordCount()), parts_(plan.threads.size()) {
     const std::vector<uint8_t> blank = file.blankRecord();
     columns_.resize(plan.keyTexts.size());
     for (size_t k = 0; k < columns_.size(); ++k) {
-        std::string scratch;
         KeyColumn& c = columns_[k];
         c.text = plan.keyTexts[k];
-        c.stride = keyValue(plan.threads[0].keys[k], blank.data(), count_ + 1, scratch).size();
+        c.stride = slotWidth(plan.threads[0].keys[k], blank.data(), count_ + 1);
         c.keys = std::make_unique_for_overwrite<char[]>(size_t(count_) * c.stride);
         adviseHugePages(c.keys.get(), size_t(count_) * c.stride);
     }
@@ -147,47 +133,27 @@ ScannedKeys::ScannedKeys(const DbfFile& file, BuildPlan& plan, ThreadTeam& team,
         check.check(highest.recno == 0 ? 0
                                        : integerValue(file.record(highest.recno), *check.field, highest.recno, file.path()));
     }
+
+    // A key as long as the longest over the table, and at least the blank record's; a key with a
+    // tail as long as its text and the tail's.
+    std::vector<size_t> longest(columns_.size());
+    for (size_t k = 0; k < columns_.size(); ++k) {
+        std::string scratch;
+        longest[k] = keyValue(plan.threads[0].keys[k], blank.data(), count_ + 1, scratch).size();
+        for (const Part& p : parts_) longest[k] = std::max(longest[k], p.slots[k].longest);
+    }
+    for (size_t k = 0; k < columns_.size(); ++k) {
+        KeyColumn& column = columns_[k];
+        const Expression& expression = plan.threads[0].keys[k];
+        const long tail = plan.tailOf[k];
+        const size_t size = std::max<size_t>(1, longest[k] + (tail < 0 ? 0 : longest[size_t(tail)]));
+        if (size > ntx::kMaxKeySize)
+            throw Error("Chave de índice longa demais (" + std::to_string(size) + " bytes): " + excerpt(column.text));
+        column.keySize = static_cast<uint16_t>(size);
+        column.keyDecimals = expression.type() == ValueType::Numeric ? static_cast<uint16_t>(expression.decimals()) : 0;
+    }
 }
 
 ScannedKeys::~ScannedKeys() = default;
-
-bool ScannedKeys::keptInSlots(size_t k) const {
-    if (columns_[k].stride == 0) return false;
-    for (const Part& p : parts_)
-        if (!p.values[k].inSlots()) return false;
-    return true;
-}
-
-void ScannedKeys::pad(size_t k) {
-    KeyColumn& column = columns_[k];
-    const Expression& expression = plan_.threads[0].keys[k];
-    size_t longest = std::max<size_t>(1, column.stride);
-    bool inPlace = column.stride > 0;
-    for (const Part& p : parts_) {
-        const KeyValues& v = p.values[k];
-        inPlace = inPlace && v.inSlots();
-        if (!v.inSlots())
-            for (size_t i = 0; i < v.count; ++i) longest = std::max(longest, v.length(i));
-    }
-    if (longest > ntx::kMaxKeySize)
-        throw Error("Chave de índice longa demais (" + std::to_string(longest) + " bytes): " + excerpt(column.text));
-    column.keySize = static_cast<uint16_t>(longest);
-    column.keyDecimals = expression.type() == ValueType::Numeric ? static_cast<uint16_t>(expression.decimals()) : 0;
-    if (inPlace) return;
-
-    uint32_t count = 0;
-    for (const Part& p : parts_) count += p.values[k].count;
-    auto keys = std::make_unique_for_overwrite<char[]>(size_t(count) * longest);
-    adviseHugePages(keys.get(), size_t(count) * longest);
-    std::memset(keys.get(), ' ', size_t(count) * longest);
-    for (Part& p : parts_) {
-        KeyValues& v = p.values[k];
-        for (size_t i = 0; i < v.count; ++i)
-            std::memcpy(&keys[size_t(p.first - 1 + i) * longest], v.value(i), v.length(i));
-        std::string().swap(v.arena);
-        std::vector<uint32_t>().swap(v.offsets);
-    }
-    column.keys = std::move(keys);
-}
 
 }  // namespace xbase

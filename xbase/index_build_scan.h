@@ -12,13 +12,15 @@
 
 namespace xbase {
 
-// One key expression's keys over the whole table, padded to one size, and their order.
+// One key expression's keys over the whole table, each in a slot as wide as the longest key the
+// expression can give, and their order. A key with a tail (BuildPlan::tailOf) holds only the text
+// before the tail's key.
 struct KeyColumn {
     std::string text;
-    size_t stride = 0;  // the key's length on a blank record
+    size_t stride = 0;  // bytes from one slot to the next
     uint16_t keySize = 0;
     uint16_t keyDecimals = 0;
-    std::unique_ptr<char[]> keys;  // record r's key at (r - 1) * keySize
+    std::unique_ptr<char[]> keys;  // record r's key at (r - 1) * stride, padded with blanks to the slot's end
     std::vector<uint32_t> sorted;  // key positions (record number - 1) by key, then record number
 };
 
@@ -28,28 +30,23 @@ struct KeyColumn {
 class ScannedKeys {
 public:
     // Scans `file`. With `check.field`, hands that field's highest value to `check.check` once every
-    // record was read. Throws what reading the table, an evaluation or the check throws.
+    // record was read. Then sets each column's key size: the longest key over the table, and at
+    // least the blank record's. Throws what reading the table, an evaluation or the check throws,
+    // and Error for a key longer than an NTX allows.
     ScannedKeys(const DbfFile& file, BuildPlan& plan, ThreadTeam& team, const HighestCheck& check);
     ~ScannedKeys();
     ScannedKeys(const ScannedKeys&) = delete;
     ScannedKeys& operator=(const ScannedKeys&) = delete;
 
     uint32_t count() const { return count_; }
-    // Per key column of the plan; a column's keys are whole once padded.
+    // Per key column of the plan.
     std::vector<KeyColumn>& columns() { return columns_; }
     // A condition's verdict on each record, by record number.
     const std::vector<uint8_t>& admitted(size_t condition) const { return admitted_[condition]; }
-    // Whether column k's keys went straight into their slots in every part: padding leaves them there.
-    bool keptInSlots(size_t k) const;
-    // Column k's keys padded with blanks to the longest and at least to the blank record's key, and
-    // its key size set. Columns may be padded on different threads at once. Throws Error for a key
-    // longer than an NTX allows.
-    void pad(size_t k);
 
 private:
     struct Part;
 
-    const BuildPlan& plan_;
     uint32_t count_ = 0;
     std::vector<KeyColumn> columns_;
     std::vector<std::vector<uint8_t>> admitted_;

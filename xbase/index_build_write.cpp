@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 
 #include "xbase/ntx_builder.h"
 #include "xbase/ntx_key_sorter.h"
@@ -11,47 +10,27 @@ namespace xbase {
 
 namespace {
 
-// Whether every key of `whole` is a prefix of one width followed by `tail`'s key of the same
-// record. Both kept in their slots; the first record tells most pairs apart.
-bool prefixThenKeysOf(const KeyColumn& whole, const KeyColumn& tail, uint32_t count) {
-    if (count == 0 || whole.stride <= tail.stride) return false;
-    const size_t width = whole.stride - tail.stride;
-    for (uint32_t r = 0; r < count; ++r)
-        if (std::memcmp(whole.keys.get() + size_t(r) * whole.stride + width, tail.keys.get() + size_t(r) * tail.stride,
-                        tail.stride) != 0)
-            return false;
-    return true;
+// A column's memory, once its indexes are written, goes to the columns still to write.
+void release(KeyColumn& column) {
+    column.keys.reset();
+    std::vector<uint32_t>().swap(column.sorted);
 }
 
-// Per column, the column whose order it is sorted from (-1: sorted on its own): a key that is a
-// prefix of one width followed by another's key, record by record (the order by table and type:
-// two digits, then the description's key), needs only a pass per prefix byte over that order.
-// A column sorted from another is not itself a base.
-std::vector<long> sortedFromOthers(const ScannedKeys& scanned, const std::vector<KeyColumn>& columns) {
-    std::vector<long> sortedAfter(columns.size(), -1);
-    std::vector<bool> base(columns.size(), false);
-    for (size_t b = 0; b < columns.size(); ++b) {
-        if (base[b] || !scanned.keptInSlots(b)) continue;
-        for (size_t a = 0; a < columns.size() && sortedAfter[b] < 0; ++a) {
-            if (a == b || sortedAfter[a] >= 0 || !scanned.keptInSlots(a)) continue;
-            if (prefixThenKeysOf(columns[b], columns[a], scanned.count())) {
-                sortedAfter[b] = static_cast<long>(a);
-                base[a] = true;
-            }
-        }
-    }
-    return sortedAfter;
-}
-
-// One index file, written from its column's keys in `order` (key positions) without copying a key.
-void writeIndex(const IndexRequest& request, const KeyColumn& column, const uint32_t* recnos,
+// One index file, written from its column's keys in `order` (key positions) without copying a key;
+// with `tail`, each key is the column's text followed by the tail's key.
+void writeIndex(const IndexRequest& request, const KeyColumn& column, const KeyColumn* tail, const uint32_t* recnos,
                 const std::vector<uint32_t>& order, NtxScratch& scratch) {
     NtxBuildInput input;
     input.keyExpression = request.keyExpression;
     input.forExpression = request.forExpression;
     input.keySize = column.keySize;
     input.keyDecimals = column.keyDecimals;
-    input.keys = column.keys.get();
+    if (tail != nullptr) {
+        input.prefixes = column.keys.get();
+        input.prefixWidth = column.stride;
+    }
+    input.keys = tail != nullptr ? tail->keys.get() : column.keys.get();
+    input.keyStride = tail != nullptr ? tail->stride : column.stride;
     input.recnos = recnos;
     input.order = order.data();
     input.count = order.size();
@@ -64,9 +43,8 @@ void sortAndWriteIndexes(const std::vector<IndexRequest>& requests, const BuildP
                          ThreadTeam& team) {
     std::vector<KeyColumn>& columns = scanned.columns();
     const uint32_t count = scanned.count();
-    // A key that is a prefix followed by another's key is sorted by the thread that sorted the
-    // other, right after it.
-    const std::vector<long> sortedAfter = sortedFromOthers(scanned, columns);
+    // A key with a tail is sorted by the thread that sorted the tail, right after it.
+    const std::vector<long>& sortedAfter = plan.tailOf;
 
     // A thread that ends a column goes straight on to the next, whatever the other is doing. Most
     // work first (the widest keys, the most indexes), so that neither thread is left with a long
@@ -79,38 +57,41 @@ void sortAndWriteIndexes(const std::vector<IndexRequest>& requests, const BuildP
     for (size_t k = 0; k < columns.size(); ++k) {
         const long a = sortedAfter[k];
         if (a < 0) tasks.push_back(k);
-        work[a < 0 ? k : size_t(a)] += columns[k].stride * (requestsOf[k].size() + (a < 0 ? 1 : 0));
+        work[a < 0 ? k : size_t(a)] += columns[k].keySize * (requestsOf[k].size() + (a < 0 ? 1 : 0));
     }
     std::stable_sort(tasks.begin(), tasks.end(), [&](size_t a, size_t b) { return work[a] > work[b]; });
     std::atomic<size_t> next{0};
     team.run([&](int) {
-        std::vector<uint32_t> order;
+        std::vector<uint32_t> admitted;
         NtxScratch scratch;
-        order.reserve(count);
-        scratch.entries.reserve(count);
-        auto writeAll = [&](const KeyColumn& c, size_t k) {
+        admitted.reserve(count);
+        auto writeAll = [&](const KeyColumn& c, const KeyColumn* tail, size_t k) {
             for (size_t r : requestsOf[k]) {
                 const long condition = plan.targets[r].condition;
-                const std::vector<uint8_t>* pass = condition < 0 ? nullptr : &scanned.admitted(size_t(condition));
-                order.clear();
+                if (condition < 0) {
+                    writeIndex(requests[r], c, tail, recnos.data(), c.sorted, scratch);
+                    continue;
+                }
+                const std::vector<uint8_t>& pass = scanned.admitted(size_t(condition));
+                admitted.clear();
                 for (uint32_t position : c.sorted)
-                    if (!pass || (*pass)[position + 1]) order.push_back(position);
-                writeIndex(requests[r], c, recnos.data(), order, scratch);
+                    if (pass[position + 1]) admitted.push_back(position);
+                writeIndex(requests[r], c, tail, recnos.data(), admitted, scratch);
             }
         };
         for (size_t i = next++; i < tasks.size(); i = next++) {
             const size_t k = tasks[i];
             KeyColumn& c = columns[k];
-            scanned.pad(k);
-            c.sorted = sortKeys(c.keys.get(), recnos.data(), count, c.keySize);
-            writeAll(c, k);
+            c.sorted = sortKeys(c.keys.get(), c.stride, recnos.data(), count, c.keySize);
+            writeAll(c, nullptr, k);
             for (size_t b = 0; b < columns.size(); ++b) {
                 if (sortedAfter[b] != static_cast<long>(k)) continue;
                 KeyColumn& d = columns[b];
-                scanned.pad(b);
-                d.sorted = sortByPrefix(c.sorted, d.keys.get(), d.keySize, d.stride - c.stride);
-                writeAll(d, b);
+                d.sorted = sortByPrefix(c.sorted, d.keys.get(), d.stride, d.stride);
+                writeAll(d, &c, b);
+                release(d);
             }
+            release(c);
         }
     });
 }

@@ -20,9 +20,10 @@ namespace {
 // the last page closed on each level, which may have gone out already: those are kept aside.
 class TreeWriter {
 public:
-    TreeWriter(const NtxBuildInput& in, const std::vector<SortItem>& entries, AtomicFile& out, char* window,
-               uint32_t windowPages)
-        : in_(in), entries_(entries), out_(out), window_(window), windowPages_(windowPages), keySize_(in.keySize),
+    // `order`: the positions of in.count keys in index order.
+    TreeWriter(const NtxBuildInput& in, const uint32_t* order, AtomicFile& out, char* window, uint32_t windowPages)
+        : in_(in), order_(order), out_(out), window_(window), windowPages_(windowPages), keySize_(in.keySize),
+          keyStride_(in.keyStride != 0 ? in.keyStride : in.keySize), prefixWidth_(in.prefixWidth),
           itemSize_(in.keySize + 8u), maxItems_(ntx::maxItemsFor(in.keySize)), tableEnd_(2u * (maxItems_ + 2u)) {
         // Blank page image: the identity offset table of a fresh page.
         blank_.assign(tableEnd_, 0);
@@ -46,10 +47,10 @@ public:
         levels_.clear();
         levels_.emplace_back();
         startPage(0);
-        const size_t count = entries_.size();
+        const size_t count = in_.count;
         for (size_t e = 0; e < count; ++e) {
             if (e + 8 < count) {  // keys are read in sorted order, scattered in memory
-                const char* k = in_.keys + static_cast<size_t>(entries_[e + 8].index) * keySize_;
+                const char* k = in_.keys + static_cast<size_t>(order_[e + 8]) * keyStride_;
                 __builtin_prefetch(k);
                 __builtin_prefetch(k + keySize_ - 1);
             }
@@ -132,10 +133,15 @@ private:
     }
 
     void writeEntry(char* s, size_t e, uint32_t child) const {
-        const SortItem& it = entries_[e];
+        const uint32_t position = order_[e];
         put32(s, child);
-        put32(s + 4, it.recno);
-        std::memcpy(s + 8, in_.keys + static_cast<size_t>(it.index) * keySize_, keySize_);
+        put32(s + 4, in_.recnos[position]);
+        char* key = s + 8;
+        if (prefixWidth_ > 0) {
+            std::memcpy(key, in_.prefixes + static_cast<size_t>(position) * prefixWidth_, prefixWidth_);
+            key += prefixWidth_;
+        }
+        std::memcpy(key, in_.keys + static_cast<size_t>(position) * keyStride_, keySize_ - prefixWidth_);
     }
 
     // Writes the count and rightmost child and zeroes the rest of the page; returns its offset.
@@ -217,11 +223,13 @@ private:
     }
 
     const NtxBuildInput& in_;
-    const std::vector<SortItem>& entries_;
+    const uint32_t* const order_;
     AtomicFile& out_;
     char* const window_;
     const uint32_t windowPages_;
     const uint32_t keySize_;
+    const size_t keyStride_;
+    const size_t prefixWidth_;
     const uint32_t itemSize_;
     const uint16_t maxItems_;
     const uint32_t tableEnd_;
@@ -258,8 +266,8 @@ void checkExpression(const std::string& path, const std::string& text, const cha
 
 }  // namespace
 
-std::vector<uint32_t> sortKeys(const char* keys, const uint32_t* recnos, size_t count, uint16_t keySize) {
-    const std::vector<SortItem> items = sortedEntries(keys, recnos, count, keySize);
+std::vector<uint32_t> sortKeys(const char* keys, size_t stride, const uint32_t* recnos, size_t count, uint16_t keySize) {
+    const std::vector<SortItem> items = sortedEntries(keys, stride, recnos, count, keySize);
     std::vector<uint32_t> order(count);
     for (size_t i = 0; i < count; ++i) order[i] = items[i].index;
     return order;
@@ -284,16 +292,14 @@ void buildNtx(const std::string& path, const NtxBuildInput& input, NtxScratch& s
     if (input.count > UINT32_MAX || pages * ntx::kPageSize > UINT32_MAX)
         throw Error("Chaves demais para o índice " + path);
 
-    std::vector<SortItem>& entries = scratch.entries;
-    if (input.order != nullptr) {
-        entries.resize(input.count);
-        for (size_t i = 0; i < input.count; ++i) entries[i] = {0, input.recnos[input.order[i]], input.order[i]};
-    } else {
-        entries = sortedEntries(input.keys, input.recnos, input.count, input.keySize);
-    }
+    std::vector<uint32_t> sorted;
+    if (input.order == nullptr)
+        sorted = sortKeys(input.keys, input.keyStride != 0 ? input.keyStride : input.keySize, input.recnos, input.count,
+                          input.keySize);
+    const uint32_t* order = input.order != nullptr ? input.order : sorted.data();
     if (!scratch.window) scratch.window = std::make_unique_for_overwrite<char[]>(NtxScratch::kWindowPages * ntx::kPageSize);
     AtomicFile file(path);
-    TreeWriter writer(input, entries, file, scratch.window.get(), NtxScratch::kWindowPages);
+    TreeWriter writer(input, order, file, scratch.window.get(), NtxScratch::kWindowPages);
     const uint32_t root = writer.build();
     char header[ntx::kPageSize];
     writeHeader(header, input, root, maxItems);
