@@ -18,9 +18,10 @@ build=build-windows
 if [ "${1:-}" = "--so-motor" ]; then so_motor=1; build=build-windows-motor; fi
 
 # The cross compiler (its posix flavour: std::thread), GoogleTest's source, Wine; for the whole
-# program also zlib for Windows, NSIS, zip and what draws the icon.
+# program also zlib for Windows, NSIS, zip, what draws the icon, the suites' display and Wine's own
+# fonts (Tahoma and the rest, which Windows has).
 extras=()
-[ "$so_motor" -eq 0 ] && extras=(libz-mingw-w64-dev nsis zip imagemagick librsvg2-bin ninja-build)
+[ "$so_motor" -eq 0 ] && extras=(libz-mingw-w64-dev nsis zip imagemagick librsvg2-bin ninja-build xvfb fonts-wine)
 scripts/dependencias.sh g++-mingw-w64-x86-64-posix googletest wine wine64 "${extras[@]}"
 
 cache=${EZOV_WINDOWS_CACHE:-$HOME/.cache/ezovprecos/windows}

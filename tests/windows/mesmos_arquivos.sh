@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The Windows tool, run under Wine, writes the same files as the Linux one: a generated catalogue's
-# tables, its index set, the printed list's text, and a catalogue imported from the sample list.
+# tables, its index set, the printed list's text, and a catalogue imported from the sample list,
+# all in a folder named as pharmacies name theirs, with accents and blanks.
 #   mesmos_arquivos.sh WINDOWS_BUILD LINUX_BUILD SAMPLE_LIST
 set -euo pipefail
 windows=$1 linux=$2 amostra=$3
-pasta=$(mktemp -d)
-[ -n "${MANTER:-}" ] || trap 'rm -rf "$pasta"' EXIT
+raiz=$(mktemp -d)
+[ -n "${MANTER:-}" ] || trap 'rm -rf "$raiz"' EXIT
+pasta="$raiz/Farmácia São João"
+mkdir "$pasta"
 
 lin() { "$linux/tools/ezovcatalogo" "$@" >/dev/null; }
 win() { wine "$windows/tools/ezovcatalogo.exe" "$@" >/dev/null; }
