@@ -135,8 +135,8 @@ TEST(IndexBuild, EveryIndexOfASetBuiltInOneScanIsTheOneBuiltAlone) {
         const std::string table = makeTable(dir, records);
         std::vector<xbase::IndexRequest> requests;
         for (size_t i = 0; i < keysAndConditions.size(); ++i)
-            requests.push_back({dir.file("j" + std::to_string(i) + ".ntx"), keysAndConditions[i].first,
-                                keysAndConditions[i].second});
+            requests.push_back({dir.file(std::string("j").append(std::to_string(i)).append(".ntx")),
+                                keysAndConditions[i].first, keysAndConditions[i].second});
         xbase::Table(table).writeIndexes(requests);
         for (const xbase::IndexRequest& r : requests) {
             SCOPED_TRACE(r.keyExpression + " FOR" + r.forExpression);
